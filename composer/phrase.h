@@ -1,0 +1,52 @@
+// Noun phrases: a noun of the Poet, perhaps carrying one quality, with the
+// gender and types that pronouns and verbs see; and the pronoun forms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "composer/random.h"
+#include "composer/text_buffer.h"
+#include "poet/model.h"
+
+struct NounPhrase {
+    std::int32_t nounIndex;
+    const Noun* noun;
+    const Noun* quality;  // null for a bare noun
+    TextBuffer* text;     // where the phrase is written for the current line
+    Gender gender;        // the quality's when one is attached
+    Gender ownerGender;   // always the noun's
+    std::int32_t typeCount;
+    const std::int32_t* types;  // the quality's when one is attached
+};
+
+// Pronoun forms, each row indexed by Gender.
+struct PronounTable {
+    using Row = std::array<const char*, 6>;
+    Row subject;
+    Row object;
+    Row possessive;
+    Row reflexive;
+};
+
+inline constexpr PronounTable kPronouns = {
+    {"he", "she", "it", "they", "i", "we"},
+    {"him", "her", "it", "them", "me", "us"},
+    {"his", "her", "its", "their", "my", "our"},
+    {"himself", "herself", "itself", "themselves", "myself", "ourselves"},
+};
+
+inline const char* pronoun(const PronounTable::Row& row, Gender gender) {
+    return row[static_cast<std::size_t>(gender)];
+}
+
+// Derives gender, ownerGender, typeCount and types from noun and quality.
+void refreshPhrase(NounPhrase& phrase);
+
+// One draw: a new noun, without a quality (even when the same noun comes).
+void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase);
+
+// Draws one of the noun's own types and, when that type has qualities, one of
+// them, which replaces any earlier quality. A type without qualities leaves
+// the phrase as it was. A noun without types ends the run.
+void pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase);

@@ -1,0 +1,21 @@
+// The random source: the minimal standard Lehmer generator (multiplier 48271,
+// modulus 2^31 - 1). Every choice of a poem is drawn from one of these, so a
+// seed reproduces its poem.
+#pragma once
+
+#include <cstdint>
+
+struct RandomSource {
+    std::uint32_t state = 1;  // 1 until seeded
+};
+
+// Stores all 32 bits of `value`; `next` ignores the top one, so seeds that
+// differ only there give the same sequence.
+void seed(RandomSource& random, std::uint32_t value);
+
+// Advances the state and returns it: a value in 0 to 2147483646. A state
+// whose low 31 bits are 0 is taken as 1.
+std::int32_t next(RandomSource& random);
+
+// `next` modulo `n`, without correction for bias. Requires n >= 1.
+std::int32_t randomBelow(RandomSource& random, std::int32_t n);

@@ -1,0 +1,69 @@
+#include "poet/lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "driver/tracked_memory.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Returns the new length of the text.
+std::size_t deleteCarriageReturns(char* text) {
+    char* end = std::remove(text, text + std::strlen(text), '\r');
+    *end = '\0';
+    return static_cast<std::size_t>(end - text);
+}
+
+// Moves the lines worth keeping to the front; returns the kept length.
+std::size_t dropCommentsAndBlankLines(char* text, std::size_t length) {
+    std::size_t kept = 0;
+    for (std::size_t start = 0; start < length;) {
+        const auto* feed =
+            static_cast<const char*>(std::memchr(text + start, '\n', length - start));
+        const std::size_t next =
+            feed != nullptr ? static_cast<std::size_t>(feed - text) + 1 : length;
+        const bool keep = text[start] != ';' && std::any_of(text + start, text + next, [](char c) {
+                              return c != '\n' && !isBlank(c);
+                          });
+        if (keep) {
+            std::memmove(text + kept, text + start, next - start);
+            kept += next - start;
+        }
+        start = next;
+    }
+    text[kept] = '\0';
+    return kept;
+}
+
+void trimTrailingBlanks(char* line, char* end) {
+    while (end > line && (isBlank(end[-1]) || end[-1] == '\0')) *--end = '\0';
+}
+
+}  // namespace
+
+LineTable prepareLines(char* text) {
+    std::size_t length = deleteCarriageReturns(text);
+    length = dropCommentsAndBlankLines(text, length);
+    char* const end = text + length;
+
+    const auto count = static_cast<std::int32_t>(std::count(text, end, '\n') + 1);
+    auto** lines = trackedAllocArray<char*>(count, "Trouble allocating memory for poet file\n");
+    char* start = text;
+    for (std::int32_t i = 0; i < count; ++i) {
+        lines[i] = start;
+        char* feed = std::find(start, end, '\n');
+        *feed = '\0';  // the last line's "feed" is the text's own NUL
+        trimTrailingBlanks(start, feed);
+        start = feed + 1;
+    }
+    return LineTable{lines, count};
+}
+
+std::int32_t findLine(LineTable table, const char* text) {
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        if (std::strcmp(table.lines[i], text) == 0) return i;
+    }
+    return table.count;
+}

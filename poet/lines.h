@@ -1,0 +1,21 @@
+// Line preparation: the text rules of a poet file applied in place, and the
+// table of the lines that remain.
+#pragma once
+
+#include <cstdint>
+
+// The prepared lines, in file order, each NUL-terminated inside the text block.
+struct LineTable {
+    char** lines;
+    std::int32_t count;
+};
+
+// Prepares `text` in place: it ends at its first NUL, loses every carriage
+// return, its comment lines (";" first) and its blank lines, and each line
+// loses its trailing spaces and tabs. Returns the table of the lines left; a
+// text that ends with a line feed ends with an empty line. The table is a
+// tracked block ("Trouble allocating memory for poet file\n" if refused).
+LineTable prepareLines(char* text);
+
+// The index of the first line equal to `text`, or `table.count` if none is.
+std::int32_t findLine(LineTable table, const char* text);

@@ -1,0 +1,6 @@
+// The loader's failure path, shared by every step of reading a poet file.
+#pragma once
+
+// Writes `message`, then ends the run through
+// `shutdown("Couldnt load poet\n")`.
+[[noreturn]] void failLoad(const char* message);

@@ -1,0 +1,18 @@
+// Loading a poet file into a Poet: reading, line preparation, type discovery
+// and the sections, in one pass that either completes or ends the run.
+#pragma once
+
+#include "poet/model.h"
+
+// A tracked Poet with every field zero ("Couldnt allocate space for poet
+// data\n" if refused).
+Poet* newPoet();
+
+// Fills `poet` from `text`, a writable NUL-terminated poet file that it
+// prepares in place; the text must outlive the load only. Every format error
+// writes its message and ends the run.
+void buildPoet(char* text, Poet& poet);
+
+// Loads the named file. Returns only a complete Poet; every failure writes
+// its messages and ends the run.
+Poet* loadPoet(const char* fileName);

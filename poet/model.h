@@ -1,0 +1,41 @@
+// The vocabulary model: one loaded poet file. Every record, array and text is
+// a tracked block that lives until the run ends; types are always referred to
+// by their index in `Poet::types`.
+#pragma once
+
+#include <cstdint>
+
+// Also the column of the pronoun table; the loader searches for the markers
+// "(he)", "(she)", "(it)", "(they)", "(i)", "(we)" in this order.
+enum class Gender : std::int32_t { He, She, It, They, I, We };
+
+// A noun of the nouns section, or a quality of a type.
+struct Noun {
+    char* text;  // the line before its first "(", spaces included
+    Gender gender;
+    std::int32_t typeCount;
+    std::int32_t* types;  // distinct indices into Poet::types, ascending
+};
+
+struct Verb {
+    char* text;  // the template; always holds "*sub" and "*obj"
+    std::int32_t subjectType;
+    std::int32_t objectType;
+};
+
+struct NounType {
+    std::int32_t qualityCount;
+    Noun* qualities;  // null while qualityCount is 0
+    char* name;       // "/", the name's bytes, "/"
+};
+
+struct Poet {
+    std::int32_t verbCount;
+    Verb* verbs;
+    std::int32_t nounCount;
+    Noun* nouns;
+    std::int32_t exclamationCount;
+    char** exclamations;
+    std::int32_t typeCount;
+    NounType* types;  // the name whose first appearance comes last is at 0
+};

@@ -1,0 +1,46 @@
+// Type names: discovery of every name in the prepared lines, the type list
+// that holds them, and the index that finds a name without walking the list.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "poet/lines.h"
+#include "poet/model.h"
+
+struct TypeListEntry {
+    TypeListEntry* next;  // the entry found before this one
+    char* name;           // its own NUL-terminated copy
+    std::int32_t length;
+    std::int32_t index;  // the name's place in Poet::types, once that exists
+};
+
+// The distinct names, newest at the head, with an open-addressing hash index
+// over them. Every block is tracked.
+struct TypeList {
+    TypeListEntry* head;
+    std::int32_t count;
+    TypeListEntry** slots;
+    std::int32_t slotCount;  // 0 or a power of two
+};
+
+// Calls visit(name, position) for every run of `line` from a "/" to the next
+// "/", both included, left to right. Neighbouring runs share their slash, so
+// these are exactly the type names the line holds, repeats included.
+template <typename Visit>
+void forEachTypeName(std::string_view line, Visit visit) {
+    std::size_t open = line.find('/');
+    if (open == std::string_view::npos) return;
+    for (std::size_t close = line.find('/', open + 1); close != std::string_view::npos;
+         open = close, close = line.find('/', open + 1)) {
+        visit(line.substr(open, close - open + 1), open);
+    }
+}
+
+// Collects every type name of `table` into `types` and fills the Poet's
+// `typeCount` and `types`, the name found last at index 0. A file without
+// any name asks for a zero-byte type array, which ends the run.
+void discoverTypes(LineTable table, TypeList& types, Poet& poet);
+
+// The index in Poet::types of the type called exactly `name`, or -1.
+std::int32_t findType(const TypeList& types, std::string_view name);

@@ -1,0 +1,31 @@
+// In-process runs: code that may end the run, with its output captured, the
+// end of the process turned into a return, and a heap that can be told to
+// refuse a request.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct InProcessResult {
+    std::string output;
+    bool ended;  // whether the code ended the run through shutdown
+};
+
+// Runs `code` with standard output captured. Blocks left tracked when it
+// returns normally are the caller's to release.
+InProcessResult runInProcess(const std::function<void()>& code);
+
+// While alive, every heap request of the tracked memory goes through it: it
+// can refuse its Nth request and records every release in order.
+class TestHeap {
+  public:
+    explicit TestHeap(std::int64_t failAt = 0);  // 0 refuses nothing
+    ~TestHeap();
+    TestHeap(const TestHeap&) = delete;
+    TestHeap& operator=(const TestHeap&) = delete;
+
+    std::int64_t requests() const;
+    const std::vector<const void*>& releases() const;
+};

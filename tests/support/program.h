@@ -1,0 +1,38 @@
+// Runs a built program in a directory of its own and keeps what it wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    std::string output;  // standard output, byte for byte
+    int status;          // exit status, or -1 if it did not exit normally
+};
+
+// A fresh temporary directory, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes `bytes` to the file `name` inside the directory.
+    void write(const std::string& name, const std::string& bytes) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Runs `binary` with `arguments` in `directory`, standard input closed.
+ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory);
+
+// Runs the bardolex binary under test.
+ProgramResult runBardolex(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory);
+
+// The bytes of a file below the source tree, such as "tests/fixtures/x.txt".
+std::string sourceFile(const std::string& relativePath);
