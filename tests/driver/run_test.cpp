@@ -1,1 +1,155 @@
+// The run as a user sees it: the built program in a directory of its own,
+// its exact standard output and its exit status.
+#include "driver/run.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Bardolex\n"
+    "Version 1.00   Aug 30 2006\n"
+    "\n"
+    "Syntax: quillan <filename> options\n"
+    "\n"
+    "Options can any of the following:\n"
+    "    -Wnn  Set Characters per line to nn (default 60)\n"
+    "    -Snn  Set random number seed to nn. Normaly its set\n"
+    "          according to the current time\n"
+    "    -Lnn  Set lines per poem to nn (default 6)\n"
+    "    ?     Show this help screen\n"
+    "\n"
+    "filename is the name of the file containing the poetry data.\n"
+    "If it isnt specified then the program will attempt to load\n"
+    "a file called poet.txt\n"
+    "\n";
+
+// One noun, one verb: every draw has one outcome but the exclamation chance,
+// and every line after the first repeats both phrases as pronouns.
+constexpr const char* kSea =
+    "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"
+    "&NOUNS\nthe sea(it) /water/\n&ENDNOUNS\n"
+    "&VERBS\n/water/water/\n*sub moves *obj\n&ENDVERBS\n"
+    "&QUALITIES\n&ENDQUALITIES\n";
+
+class RunTest : public testing::Test {
+protected:
+    RunTest() { dir.write("poet.txt", kSea); }
+    ProgramResult run(const std::vector<std::string>& arguments) {
+        return runBardolex(arguments, dir.path());
+    }
+    TempDir dir;
+};
+
+TEST_F(RunTest, HelpComesBeforeLoadingOnlyForAFirstArgumentOfQuestionMark) {
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string output;
+    };
+    const std::string cannotLoad = "Unable to open poet file\nCouldnt load poet\n";
+    const Row rows[] = {
+        {{"?"}, kHelp},
+        {{"?", "-L3"}, kHelp},
+        {{"missing.txt", "-?"}, cannotLoad},
+        {{"-?"}, cannotLoad},
+        {{"-h"}, cannotLoad},
+        {{"poet.txt", "-?"}, kHelp},
+        {{"poet.txt", "-h"}, kHelp},
+        {{"poet.txt", "-H"}, kHelp},
+        {{"poet.txt", "-S1", "-L0", "-h", "-L1"}, kHelp},
+        {{"poet.txt", "?", "-S1", "-L0"}, "\n 1 \n\n\n\n"},
+    };
+    for (const Row& row : rows) {
+        const ProgramResult result = run(row.arguments);
+        EXPECT_EQ(result.output, row.output) << testing::PrintToString(row.arguments);
+        EXPECT_EQ(result.status, 1) << testing::PrintToString(row.arguments);
+    }
+}
+
+TEST_F(RunTest, FramesThePoemWithTheHeaderAndTwoLineFeeds) {
+    // Seed 1: the draws are 48271 (subject), 182605794 (object), 1291394886
+    // (verb), then 1914720637 for the exclamation chance: 37, none.
+    const ProgramResult result = run({"poet.txt", "-S1", "-L1"});
+    EXPECT_EQ(result.output, "\n 1 \n\nThe sea moves the sea.\n\n\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(RunTest, HeaderShowsTheSeedWithoutItsTopBit) {
+    // 2147483653 is 5 with the top bit set: the same sequence, shown as 5.
+    EXPECT_EQ(run({"poet.txt", "-S2147483653"}).output, run({"poet.txt", "-S5"}).output);
+    EXPECT_EQ(run({"poet.txt", "-S2147483653", "-L0"}).output, "\n 5 \n\n\n\n");
+}
+
+TEST_F(RunTest, NoArgumentsLoadsPoetTxtWithSixLines) {
+    const ProgramResult result = run({});
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.output.rfind("\n ", 0), 0u) << result.output;
+    const std::string seed = result.output.substr(2, result.output.find(' ', 2) - 2);
+    const std::string poem = result.output.substr(seed.size() + 5);
+    EXPECT_EQ(std::count(poem.begin(), poem.end(), '\n'), 6 + 2) << result.output;
+    // The number shown reproduces the poem.
+    EXPECT_EQ(run({"poet.txt", "-S" + seed}).output, result.output);
+}
+
+TEST_F(RunTest, OptionsThatMeanTheSameWriteTheSameBytes) {
+    struct Row {
+        std::vector<std::string> given;
+        std::vector<std::string> same;
+    };
+    static const Row kRows[] = {
+        {{"-L4", "-L8"}, {"-L8"}},
+        {{"/L3"}, {"-L3"}},
+        {{"xL3"}, {"-l3"}},
+        {{"-W12abc"}, {"-W12"}},
+        {{"-W"}, {"-W0"}},
+        {{"-L", "4"}, {"-L0"}},
+        {{"-S9", "-S4"}, {"-S4"}},
+        {{"-s4", "-Q2", "-", "x"}, {"-S4"}},
+    };
+    for (const Row& row : kRows) {
+        std::vector<std::string> given{"poet.txt", "-S7"};
+        std::vector<std::string> same{"poet.txt", "-S7"};
+        given.insert(given.end(), row.given.begin(), row.given.end());
+        same.insert(same.end(), row.same.begin(), row.same.end());
+        EXPECT_EQ(run(given).output, run(same).output) << testing::PrintToString(row.given);
+    }
+    const std::string eight = run({"poet.txt", "-S7", "-L4", "-L8"}).output;
+    EXPECT_EQ(std::count(eight.begin(), eight.end(), '\n'), 3 + 8 + 2);  // header, poem, end
+    EXPECT_EQ(run({"poet.txt", "-S7", "-L", "4"}).output, "\n 7 \n\n\n\n");
+}
+
+TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
+    // The poem buffer is the run's last allocation, after the object and the
+    // subject text buffers; each takes two heap requests, block then record.
+    const std::vector<std::string> arguments{"poet.txt", "-S1", "-L1"};
+    const ProgramResult whole = runWithFaultyHeap(0, arguments, dir.path());
+    ASSERT_EQ(whole.output, "\n 1 \n\nThe sea moves the sea.\n\n\n");
+    const long requests = std::stol(whole.errors.substr(whole.errors.find(' ') + 1));
+    struct Row {
+        long fromEnd;
+        const char* output;
+    };
+    static const Row kRows[] = {
+        {1, "Ran out of memory allocating buffer to recieve poems\n"
+            "Couldnt allocate 64000 bytes\nRan out of memory\n"},
+        {0, "Ran out of memory allocating buffer to recieve poems\n"
+            "Couldnt allocate 64000 bytes\nRan out of memory\n"},
+        {3, "Couldnt allocate space for object string\n"
+            "Couldnt allocate 256 bytes\nRan out of memory\n"},
+        {5, "Couldnt allocate space for subject string\n"
+            "Couldnt allocate 256 bytes\nRan out of memory\n"},
+    };
+    for (const Row& row : kRows) {
+        const ProgramResult result = runWithFaultyHeap(requests - row.fromEnd, arguments, dir.path());
+        EXPECT_EQ(result.output, row.output) << row.fromEnd;
+        EXPECT_EQ(result.status, 1) << row.fromEnd;
+    }
+}
+
+}  // namespace

@@ -4,10 +4,31 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+namespace {
+
+// Reads `fd` to its end and closes it. Standard error is read after standard
+// output, so it must stay within the pipe's buffer: the programs write little.
+std::string readAll(int fd) {
+    std::string bytes;
+    char chunk[65536];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return bytes;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
     std::string pattern =
@@ -28,13 +49,14 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    int errorEnds[2];
+    if (pipe(pipeEnds) != 0 || pipe(errorEnds) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+        dup2(errorEnds[1], STDERR_FILENO);
+        for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) close(end);
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(127);
@@ -47,16 +69,8 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
         _exit(127);
     }
     close(pipeEnds[1]);
-    ProgramResult result{"", -1};
-    char chunk[65536];
-    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        result.output.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
+    close(errorEnds[1]);
+    ProgramResult result{readAll(pipeEnds[0]), -1, readAll(errorEnds[0])};
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
@@ -66,6 +80,13 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
 ProgramResult runBardolex(const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory) {
     return runProgram(BARDOLEX_BINARY, arguments, directory);
+}
+
+ProgramResult runWithFaultyHeap(long failAt, const std::vector<std::string>& arguments,
+                                const std::filesystem::path& directory) {
+    std::vector<std::string> all{std::to_string(failAt)};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram(BARDOLEX_FAULTY_HEAP_BINARY, all, directory);
 }
 
 std::string sourceFile(const std::string& relativePath) {

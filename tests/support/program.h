@@ -8,6 +8,7 @@
 struct ProgramResult {
     std::string output;  // standard output, byte for byte
     int status;          // exit status, or -1 if it did not exit normally
+    std::string errors;  // standard error
 };
 
 // A fresh temporary directory, removed with everything in it.
@@ -30,9 +31,12 @@ class TempDir {
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory);
 
-// Runs the bardolex binary under test.
+// Runs the bardolex binary under test, or the same with a heap that refuses
+// its `failAt`th request and reports on standard error how many it served.
 ProgramResult runBardolex(const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory);
+ProgramResult runWithFaultyHeap(long failAt, const std::vector<std::string>& arguments,
+                                const std::filesystem::path& directory);
 
 // The bytes of a file below the source tree, such as "tests/fixtures/x.txt".
 std::string sourceFile(const std::string& relativePath);
