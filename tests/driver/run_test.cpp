@@ -39,7 +39,7 @@ constexpr const char* kSea =
     "&QUALITIES\n&ENDQUALITIES\n";
 
 class RunTest : public testing::Test {
-protected:
+  protected:
     RunTest() { dir.write("poet.txt", kSea); }
     ProgramResult run(const std::vector<std::string>& arguments) {
         return runBardolex(arguments, dir.path());
@@ -103,14 +103,10 @@ TEST_F(RunTest, OptionsThatMeanTheSameWriteTheSameBytes) {
         std::vector<std::string> same;
     };
     static const Row kRows[] = {
-        {{"-L4", "-L8"}, {"-L8"}},
-        {{"/L3"}, {"-L3"}},
-        {{"xL3"}, {"-l3"}},
-        {{"-W12abc"}, {"-W12"}},
-        {{"-W"}, {"-W0"}},
-        {{"-L", "4"}, {"-L0"}},
-        {{"-S9", "-S4"}, {"-S4"}},
-        {{"-s4", "-Q2", "-", "x"}, {"-S4"}},
+        {{"-L4", "-L8"}, {"-L8"}}, {{"/L3"}, {"-L3"}},
+        {{"xL3"}, {"-l3"}},        {{"-W12abc"}, {"-W12"}},
+        {{"-W"}, {"-W0"}},         {{"-L", "4"}, {"-L0"}},
+        {{"-S9", "-S4"}, {"-S4"}}, {{"-s4", "-Q2", "-", "x"}, {"-S4"}},
     };
     for (const Row& row : kRows) {
         std::vector<std::string> given{"poet.txt", "-S7"};
@@ -136,17 +132,22 @@ TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
         const char* output;
     };
     static const Row kRows[] = {
-        {1, "Ran out of memory allocating buffer to recieve poems\n"
-            "Couldnt allocate 64000 bytes\nRan out of memory\n"},
-        {0, "Ran out of memory allocating buffer to recieve poems\n"
-            "Couldnt allocate 64000 bytes\nRan out of memory\n"},
-        {3, "Couldnt allocate space for object string\n"
-            "Couldnt allocate 256 bytes\nRan out of memory\n"},
-        {5, "Couldnt allocate space for subject string\n"
-            "Couldnt allocate 256 bytes\nRan out of memory\n"},
+        {1,
+         "Ran out of memory allocating buffer to recieve poems\n"
+         "Couldnt allocate 64000 bytes\nRan out of memory\n"},
+        {0,
+         "Ran out of memory allocating buffer to recieve poems\n"
+         "Couldnt allocate 64000 bytes\nRan out of memory\n"},
+        {3,
+         "Couldnt allocate space for object string\n"
+         "Couldnt allocate 256 bytes\nRan out of memory\n"},
+        {5,
+         "Couldnt allocate space for subject string\n"
+         "Couldnt allocate 256 bytes\nRan out of memory\n"},
     };
     for (const Row& row : kRows) {
-        const ProgramResult result = runWithFaultyHeap(requests - row.fromEnd, arguments, dir.path());
+        const ProgramResult result =
+            runWithFaultyHeap(requests - row.fromEnd, arguments, dir.path());
         EXPECT_EQ(result.output, row.output) << row.fromEnd;
         EXPECT_EQ(result.status, 1) << row.fromEnd;
     }

@@ -28,7 +28,8 @@ TEST(TrackedMemoryTest, ShutdownReleasesNewestFirstAndKeepsOrderAfterFreeFromMid
     for (std::size_t i = 0; i < heap.releases().size(); i += 2) {
         releasedBlocks.push_back(heap.releases()[i]);
     }
-    EXPECT_EQ(releasedBlocks, (std::vector<const void*>{blocks[1], blocks[3], blocks[2], blocks[0]}));
+    EXPECT_EQ(releasedBlocks,
+              (std::vector<const void*>{blocks[1], blocks[3], blocks[2], blocks[0]}));
 }
 
 TEST(TrackedMemoryTest, ShutdownWritesItsMessageOnly) {
@@ -82,7 +83,8 @@ TEST(TrackedMemoryTest, RefusedRequestsWriteTheirMessageThenTheByteCount) {
     static const Row kRows[] = {
         {"zero bytes", 0, 0, nullptr, "Couldnt allocate 0 bytes\nRan out of memory\n"},
         {"negative", 0, -1, "Neg\n", "Neg\nCouldnt allocate -1 bytes\nRan out of memory\n"},
-        {"block refused", 3, 100, "No room\n", "No room\nCouldnt allocate 100 bytes\nRan out of memory\n"},
+        {"block refused", 3, 100, "No room\n",
+         "No room\nCouldnt allocate 100 bytes\nRan out of memory\n"},
         {"record refused", 4, 100, nullptr, "Couldnt allocate 100 bytes\nRan out of memory\n"},
         {"over 32 bits", 0, std::int64_t{1} << 33, "Big\n",
          "Big\nCouldnt allocate 8589934592 bytes\nRan out of memory\n"},
@@ -103,9 +105,8 @@ TEST(TrackedMemoryTest, ArrayByteCountsNeverOverflow) {
     struct Record {
         char bytes[1024];
     };
-    const InProcessResult result = runInProcess([] {
-        trackedAllocArray<Record>(std::numeric_limits<std::int32_t>::max(), "Records\n");
-    });
+    const InProcessResult result = runInProcess(
+        [] { trackedAllocArray<Record>(std::numeric_limits<std::int32_t>::max(), "Records\n"); });
     EXPECT_EQ(result.output, "Records\nCouldnt allocate 2199023254528 bytes\nRan out of memory\n");
 }
 

@@ -1,1 +1,53 @@
+#include "poet/lines.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/model.h"
+
+namespace {
+
+std::vector<std::string> prepared(std::string text) {
+    const LineTable table = prepareLines(text.data());
+    std::vector<std::string> lines(table.lines, table.lines + table.count);
+    releaseTrackedBlocks();
+    return lines;
+}
+
+TEST(PrepareLinesTest, AppliesTheTextRules) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"empty text", "", {""}},
+        {"final feed gives an empty line", "a\nb\n", {"a", "b", ""}},
+        {"no final feed", "a\nb", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b", ""}},
+        {"lone CR joins", "ab\rcd\n", {"abcd", ""}},
+        {"comment dropped", ";x /a/\nb\n", {"b", ""}},
+        {"indented semicolon stays", " ;x\n", {" ;x", ""}},
+        {"comment without feed at end", "a\n;x", {"a", ""}},
+        {"blank lines dropped", "a\n \t\n\n\tb\n", {"a", "\tb", ""}},
+        {"blank last line without feed", "a\n  ", {"a", ""}},
+        {"trailing blanks trimmed", "&NOUNS \t\n  x  \n", {"&NOUNS", "  x", ""}},
+        {"NUL ends the text", std::string("a\nb\0c\n", 6), {"a", "b"}},
+        {"CR before comment", "\r;x\nb", {"b"}},
+        {"other control bytes are text", "\v\n", {"\v", ""}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(prepared(row.text), row.lines) << row.name;
+}
+
+TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
+    std::string text = "x\n&NOUNS\n &NOUNS\n&NOUNS\n&NOUNSX";
+    const LineTable table = prepareLines(text.data());
+    EXPECT_EQ(findLine(table, "&NOUNS"), 1);
+    EXPECT_EQ(findLine(table, " &NOUNS"), 2);
+    EXPECT_EQ(findLine(table, "&VERBS"), table.count);
+    releaseTrackedBlocks();
+}
+
+}  // namespace

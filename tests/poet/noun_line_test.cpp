@@ -1,1 +1,111 @@
+#include "poet/noun_line.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/tracked_memory.h"
+#include "support/capture.h"
+#include "support/model.h"
+
+namespace {
+
+struct Parsed {
+    std::string output;
+    bool ended = false;
+    std::string text;
+    Gender gender = Gender::He;
+    std::vector<std::string> types;
+};
+
+// Parses `line` after discovering the names of `context` and of the line.
+Parsed parse(const std::string& line, const std::string& context = "") {
+    std::string text = context + "\n" + line;
+    Parsed parsed;
+    const InProcessResult result = runInProcess([&] {
+        Poet poet{};
+        TypeList types;
+        const LineTable table = prepareLines(text.data());
+        discoverTypes(table, types, poet);
+        Noun noun;
+        parseNounLine(table.lines[table.count - 1], noun, types);
+        parsed.text = noun.text;
+        parsed.gender = noun.gender;
+        for (std::int32_t i = 0; i < noun.typeCount; ++i)
+            parsed.types.emplace_back(poet.types[noun.types[i]].name);
+    });
+    parsed.output = result.output;
+    parsed.ended = result.ended;
+    if (!result.ended) releaseTrackedBlocks();
+    return parsed;
+}
+
+TEST(ParseNounLineTest, TextGenderAndTypes) {
+    struct Row {
+        std::string line;
+        std::string context;
+        std::string text;
+        Gender gender;
+        std::vector<std::string> types;
+    };
+    const Row rows[] = {
+        {"black cat (it) /animal/pet/", "", "black cat ", Gender::It, {"/pet/", "/animal/"}},
+        {"  the king(he) /person/", "", "  the king", Gender::He, {"/person/"}},
+        {"(she) /x/", "", "", Gender::She, {"/x/"}},
+        {"a(we) b(he) /x/", "", "a", Gender::He, {"/x/"}},
+        {"a(i) /x/ (it)", "", "a", Gender::It, {"/x/"}},
+        {"big (old) dog (he) /animal/", "", "big ", Gender::He, {"/animal/"}},
+        {"x(they) /a/", "", "x", Gender::They, {"/a/"}},
+        {"x(i) /a/", "", "x", Gender::I, {"/a/"}},
+        {"x(we) /a/", "", "x", Gender::We, {"/a/"}},
+        {"50% off(it) /a/", "", "50% off", Gender::It, {"/a/"}},
+        // The order follows the file's types, not the line's tags.
+        {"x(it) /pet/animal/", "/animal/ /pet/", "x", Gender::It, {"/pet/", "/animal/"}},
+        {"x(it) /animal/ /pet/", "", "x", Gender::It, {"/pet/", "/ /", "/animal/"}},
+        {"and/or (it) /x/", "", "and/or ", Gender::It, {"/x/", "/or (it) /"}},
+        // A name written twice is one type.
+        {"x(it) /animal/animal/", "", "x", Gender::It, {"/animal/"}},
+        {"x(it) /a/b/a/", "", "x", Gender::It, {"/b/", "/a/"}},
+    };
+    for (const Row& row : rows) {
+        const Parsed parsed = parse(row.line, row.context);
+        EXPECT_EQ(parsed.output, "") << row.line;
+        EXPECT_EQ(parsed.text, row.text) << row.line;
+        EXPECT_EQ(parsed.gender, row.gender) << row.line;
+        EXPECT_EQ(parsed.types, row.types) << row.line;
+    }
+}
+
+TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
+    struct Row {
+        std::string line;
+        std::string output;
+    };
+    const Row rows[] = {
+        {"the king(He) /person/",
+         "Trouble on line:\nthe king(He) /person/\nCouldnt find genda of noun\nIt went wrong\n"},
+        {"the king /person/",
+         "Trouble on line:\nthe king /person/\nCouldnt find genda of noun\nIt went wrong\n"},
+        {"the king(he) /person", "No types found for verb\bIt went wrong\n"},
+        {"the king(he)", "No types found for verb\bIt went wrong\n"},
+    };
+    for (const Row& row : rows) {
+        const Parsed parsed = parse(row.line, "/other/");
+        EXPECT_TRUE(parsed.ended) << row.line;
+        EXPECT_EQ(parsed.output, row.output) << row.line;
+    }
+}
+
+TEST(DuplicateStringTest, CopiesIntoATrackedBlock) {
+    const char* copy = nullptr;
+    runInProcess([&] { copy = duplicateString(""); });
+    EXPECT_STREQ(copy, "");
+    runInProcess([&] { copy = duplicateString("the sea"); });
+    EXPECT_STREQ(copy, "the sea");
+    EXPECT_EQ(trackedBlockCount(), 2);
+    releaseTrackedBlocks();
+}
+
+}  // namespace

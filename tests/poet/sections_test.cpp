@@ -1,1 +1,140 @@
+#include "poet/sections.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/model.h"
+
+namespace {
+
+std::string described(std::string text) {
+    const std::string model = describe(loadText(text));
+    releaseTrackedBlocks();
+    return model;
+}
+
+// The example vocabulary, its sections in the usual order.
+const std::string kKing =
+    "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"
+    "&NOUNS\nthe king(he) /person/\nthe rose(it) /thing/\n&ENDNOUNS\n"
+    "&VERBS\n/person/thing/\n*sub loves *obj\n&ENDVERBS\n"
+    "&QUALITIES\n/person/\nheart(it) /thing/\n&ENDQUALITIES\n";
+
+const std::string kKingModel =
+    "types /thing/ /person/\n"
+    "exclamation \"O\"\n"
+    "noun \"the king\" he /person/\n"
+    "noun \"the rose\" it /thing/\n"
+    "verb \"*sub loves *obj\" /person/ -> /thing/\n"
+    "quality /person/ \"heart\" it /thing/\n";
+
+TEST(SectionsTest, LoadsTheExampleVocabulary) { EXPECT_EQ(described(kKing), kKingModel); }
+
+TEST(SectionsTest, LayoutsThatLoadToTheSameModel) {
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"CR LF line ends",
+         "&EXCLAMATIONS\r\nO\r\n&ENDEXCLAMATIONS\r\n&NOUNS\r\nthe king(he) /person/\r\n"
+         "the rose(it) /thing/\r\n&ENDNOUNS\r\n&VERBS\r\n/person/thing/\r\n*sub loves *obj\r\n"
+         "&ENDVERBS\r\n&QUALITIES\r\n/person/\r\nheart(it) /thing/\r\n&ENDQUALITIES\r\n"},
+        {"comments, blank lines and trailing blanks",
+         "; a comment /hidden/\n\n&EXCLAMATIONS  \nO\t\n&ENDEXCLAMATIONS\n  \n&NOUNS\n"
+         "the king(he) /person/ \n;\nthe rose(it) /thing/\n&ENDNOUNS\n&VERBS\n/person/thing/\n"
+         "*sub loves *obj   \n&ENDVERBS\n&QUALITIES\n/person/\nheart(it) /thing/\n&ENDQUALITIES"},
+        {"a NUL ends the text", kKing + std::string("\0&NOUNS\n/more/\n", 15)},
+        {"a header after the last template",
+         "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\nthe king(he) /person/\nthe rose(it) /thing/\n"
+         "&ENDNOUNS\n&VERBS\n/person/thing/\n*sub loves *obj\n/person/\n&ENDVERBS\n"
+         "&QUALITIES\n/person/\nheart(it) /thing/\n&ENDQUALITIES\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(described(row.text), kKingModel) << row.name;
+}
+
+TEST(SectionsTest, SectionsInAnyOrderLoadAlike) {
+    // /person/ still comes before /thing/, so even the types agree.
+    const std::string reversed =
+        "&QUALITIES\n/person/\nheart(it) /thing/\n&ENDQUALITIES\n"
+        "&VERBS\n/person/thing/\n*sub loves *obj\n&ENDVERBS\n"
+        "&NOUNS\nthe king(he) /person/\nthe rose(it) /thing/\n&ENDNOUNS\n"
+        "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n";
+    EXPECT_EQ(described(reversed),
+              "types /thing/ /person/\n"
+              "exclamation \"O\"\n"
+              "noun \"the king\" he /person/\n"
+              "noun \"the rose\" it /thing/\n"
+              "verb \"*sub loves *obj\" /person/ -> /thing/\n"
+              "quality /person/ \"heart\" it /thing/\n");
+}
+
+TEST(SectionsTest, VerbHeadersNameSubjectAndObject) {
+    const std::string nouns =
+        "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&QUALITIES\n&ENDQUALITIES\n"
+        "&NOUNS\nx(it) /man/woman/\n&ENDNOUNS\n";
+    struct Row {
+        const char* header;
+        const char* verb;
+    };
+    // Types: /woman/ 0, /man/ 1, then the header's new names in front.
+    const Row rows[] = {
+        {"/man/woman/", "verb \"*sub a *obj\" /man/ -> /woman/\n"},
+        {"/woman/man/", "verb \"*sub a *obj\" /woman/ -> /man/\n"},
+        {"/man/man/", "verb \"*sub a *obj\" /man/ -> /man/\n"},
+        // Of / / and /woman/, the one seen first in the file has the
+        // higher index: / / is new here, so /woman/ wins.
+        {"/man/ /woman/", "verb \"*sub a *obj\" /man/ -> /woman/\n"},
+        // Of several object candidates, the highest index wins: /man/.
+        {"/woman/woman/man/", "verb \"*sub a *obj\" /woman/ -> /man/\n"},
+    };
+    for (const Row& row : rows) {
+        const std::string model =
+            described(nouns + "&VERBS\n" + row.header + "\n*sub a *obj\n&ENDVERBS\n");
+        EXPECT_NE(model.find(row.verb), std::string::npos) << row.header << "\n" << model;
+    }
+    // A gap first seen before /woman/ is the object.
+    const std::string gapFirst =
+        described("/man/ /woman/\n" + nouns + "&VERBS\n/man/ /woman/\n*sub a *obj\n&ENDVERBS\n");
+    EXPECT_NE(gapFirst.find("verb \"*sub a *obj\" /man/ -> / /\n"), std::string::npos) << gapFirst;
+}
+
+TEST(SectionsTest, TemplatesAreCompleted) {
+    const std::string text =
+        "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&QUALITIES\n&ENDQUALITIES\n"
+        "&NOUNS\nx(it) /a/\n&ENDNOUNS\n"
+        "&VERBS\n/a/a/\nweeps\n*psub eyes and *pobj\n*sub sees *obj\n*obj only\n*sub "
+        "only\n&ENDVERBS\n";
+    EXPECT_EQ(described(text),
+              "types /a/\n"
+              "exclamation \"O\"\n"
+              "noun \"x\" it /a/\n"
+              "verb \"*sub weeps *obj\" /a/ -> /a/\n"
+              "verb \"*sub *psub eyes and *pobj *obj\" /a/ -> /a/\n"
+              "verb \"*sub sees *obj\" /a/ -> /a/\n"
+              "verb \"*sub *obj only\" /a/ -> /a/\n"
+              "verb \"*sub only *obj\" /a/ -> /a/\n");
+}
+
+TEST(SectionsTest, BodiesTakeEveryLineBetweenTheirKeywords) {
+    // The first of a repeated keyword counts; the exclamations enclose the
+    // nouns and take their keywords; blanks at the front of a line stay.
+    const std::string text =
+        "&EXCLAMATIONS\n  ah\n&NOUNS\nx(it) /a/\n&ENDNOUNS\n&EXCLAMATIONS\n&ENDEXCLAMATIONS\n"
+        "&ENDEXCLAMATIONS\n&VERBS\n/a/a/\n*sub is *obj\n&ENDVERBS\n"
+        "&QUALITIES\n/a/\nq(she) /a/\n/a/\nr(we) /a/\ns(i) /a/\n&ENDQUALITIES\n";
+    EXPECT_EQ(described(text),
+              "types /a/\n"
+              "exclamation \"  ah\"\n"
+              "exclamation \"&NOUNS\"\n"
+              "exclamation \"x(it) /a/\"\n"
+              "exclamation \"&ENDNOUNS\"\n"
+              "exclamation \"&EXCLAMATIONS\"\n"
+              "noun \"x\" it /a/\n"
+              "verb \"*sub is *obj\" /a/ -> /a/\n"
+              "quality /a/ \"r\" we /a/\n"
+              "quality /a/ \"s\" i /a/\n");
+}
+
+}  // namespace

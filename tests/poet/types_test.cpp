@@ -1,1 +1,68 @@
+#include "poet/types.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/model.h"
+
+namespace {
+
+std::vector<std::string> discovered(std::string text) {
+    Poet poet{};
+    TypeList types;
+    discoverTypes(prepareLines(text.data()), types, poet);
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < poet.typeCount; ++i) {
+        names.emplace_back(poet.types[i].name);
+        EXPECT_EQ(findType(types, poet.types[i].name), i) << poet.types[i].name;
+        EXPECT_EQ(poet.types[i].qualityCount, 0);
+    }
+    EXPECT_EQ(findType(types, "/nowhere/"), -1);
+    releaseTrackedBlocks();
+    return names;
+}
+
+TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> types;
+    };
+    const Row rows[] = {
+        {"two lines", "x /royal/male/\ny /royal/female/", {"/female/", "/male/", "/royal/"}},
+        {"gap is a name", "/a/ /b/", {"/b/", "/ /", "/a/"}},
+        {"empty name", "/a//b/", {"/b/", "//", "/a/"}},
+        {"case matters", "/Man/man/", {"/man/", "/Man/"}},
+        {"repeats keep their first place", "/a/b/a/\n/c/a/", {"/c/", "/b/", "/a/"}},
+        {"single slash", "a/b\n/x/", {"/x/"}},
+        {"comments hold none", ";/hidden/\n/shown/", {"/shown/"}},
+        {"text before the first slash", "and/or (it) /x/", {"/x/", "/or (it) /"}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(discovered(row.text), row.types) << row.name;
+}
+
+TEST(DiscoverTypesTest, ManyNamesKeepTheirOrder) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "/t" + std::to_string(i) + "/t" + std::to_string(i / 2) + "/\n";
+    const std::vector<std::string> names = discovered(text);
+    ASSERT_EQ(names.size(), 5000u);
+    EXPECT_EQ(names.front(), "/t4999/");
+    EXPECT_EQ(names.back(), "/t0/");
+}
+
+TEST(DiscoverTypesTest, AFileWithoutNamesAsksForZeroBytes) {
+    std::string text = "&NOUNS\nno names here\n";
+    const InProcessResult result = runInProcess([&] {
+        Poet poet{};
+        TypeList types;
+        discoverTypes(prepareLines(text.data()), types, poet);
+    });
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.output, "Couldnt allocate 0 bytes\nRan out of memory\n");
+}
+
+}  // namespace
