@@ -1,1 +1,38 @@
+#include "composer/text_buffer.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/tracked_memory.h"
+#include "support/capture.h"
+#include "support/model.h"
+
+namespace {
+
+TEST(TextBufferTest, GrowsToAtLeastTwiceKeepingItsText) {
+    TextBuffer buffer = makeTextBuffer(8, "No room\n");
+    std::strcpy(buffer.data, "abcdefg");
+    const char* old = buffer.data;
+    reserveText(buffer, 8, 8);
+    EXPECT_EQ(buffer.data, old) << "a text that fits stays where it is";
+    reserveText(buffer, 9, 8);
+    EXPECT_EQ(buffer.capacity, 16);
+    EXPECT_STREQ(buffer.data, "abcdefg");
+    reserveText(buffer, 100, 8);
+    EXPECT_EQ(buffer.capacity, 100);
+    EXPECT_STREQ(buffer.data, "abcdefg");
+    EXPECT_EQ(trackedBlockCount(), 1) << "the old blocks are given back";
+    releaseTrackedBlocks();
+}
+
+TEST(TextBufferTest, ARefusedBlockWritesTheBuffersMessage) {
+    const InProcessResult result = runInProcess([] {
+        TextBuffer buffer = makeTextBuffer(8, "No room\n");
+        reserveText(buffer, std::int64_t{1} << 32, 0);
+    });
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.output, "No room\nCouldnt allocate 4294967296 bytes\nRan out of memory\n");
+}
+
+}  // namespace
