@@ -1,0 +1,18 @@
+# Shared by .ci/run and the checks in .ci/checks/: installs the Debian
+# packages named that are not installed yet.
+need_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if [ -z "${CI_APT_UPDATED:-}" ]; then
+      apt-get update -q
+      export CI_APT_UPDATED=1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
