@@ -12,7 +12,9 @@
 #include "poet/loader.h"
 
 void runBardolex(int argc, char** argv) {
-    const std::span<char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+    // A program started without even its own name has no arguments either.
+    const std::span<char* const> arguments(argv + 1,
+                                           argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     if (!arguments.empty() && std::string_view(arguments[0]) == "?") showHelp();
 
     const Poet* poet = loadPoet(arguments.empty() ? "poet.txt" : arguments[0]);
