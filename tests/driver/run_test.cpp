@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,44 @@ TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
             runWithFaultyHeap(requests - row.fromEnd, arguments, dir.path());
         EXPECT_EQ(result.output, row.output) << row.fromEnd;
         EXPECT_EQ(result.status, 1) << row.fromEnd;
+    }
+}
+
+// Every vocabulary we ship writes a poem for every seed tried: the header,
+// lines that end with a comma (or continue a wrapped line) and a last line
+// with a period. A message, such as the re-pick stop, breaks that shape.
+TEST(BundledVocabularyTest, WritesAPoemForEverySeed) {
+    std::vector<std::filesystem::path> vocabularies{
+        std::filesystem::path(BARDOLEX_SOURCE_DIR) / "poet.txt"};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BARDOLEX_SOURCE_DIR) / "examples")) {
+        if (entry.path().extension() == ".txt") vocabularies.push_back(entry.path());
+    }
+    EXPECT_GE(vocabularies.size(), 3u);
+    TempDir dir;
+    for (const auto& vocabulary : vocabularies) {
+        for (int seed = 1; seed <= 200; ++seed) {
+            const std::string seedText = std::to_string(seed);
+            const ProgramResult result =
+                runBardolex({vocabulary.string(), "-S" + seedText}, dir.path());
+            const std::string header = "\n " + seedText + " \n\n";
+            const std::string where = vocabulary.filename().string() + " -S" + seedText;
+            ASSERT_EQ(result.output.substr(0, header.size()), header) << where << result.output;
+            ASSERT_GE(result.output.size(), header.size() + 4) << where;
+            ASSERT_EQ(result.output.substr(result.output.size() - 4), ".\n\n\n") << where;
+            const std::string poem =
+                result.output.substr(header.size(), result.output.size() - header.size() - 2);
+            std::size_t lines = 0;
+            for (std::size_t start = 0, end; start < poem.size(); start = end + 1, ++lines) {
+                end = poem.find('\n', start);
+                const std::string line = poem.substr(start, end - start);
+                const bool continues = end + 5 <= poem.size() && poem.compare(end, 5, "\n    ") == 0;
+                const char last = line.empty() ? '\0' : line.back();
+                ASSERT_TRUE(continues || last == ',' || last == '.') << where << ": " << line;
+                if (continues) --lines;
+            }
+            ASSERT_EQ(lines, 6u) << where << result.output;
+        }
     }
 }
 
