@@ -16,10 +16,14 @@ std::size_t deleteCarriageReturns(char* text) {
     return static_cast<std::size_t>(end - text);
 }
 
-// Moves the lines worth keeping to the front; returns the kept length.
-std::size_t dropCommentsAndBlankLines(char* text, std::size_t length) {
+// Moves the lines worth keeping to the front; returns the kept length. Each
+// pass of the loop is one line of the original text, so `numbers` (if not
+// null) learns where every kept line came from.
+std::size_t dropCommentsAndBlankLines(char* text, std::size_t length,
+                                      std::vector<std::int32_t>* numbers) {
     std::size_t kept = 0;
-    for (std::size_t start = 0; start < length;) {
+    std::int32_t number = 1;
+    for (std::size_t start = 0; start < length; ++number) {
         const auto* feed =
             static_cast<const char*>(std::memchr(text + start, '\n', length - start));
         const std::size_t next =
@@ -28,12 +32,15 @@ std::size_t dropCommentsAndBlankLines(char* text, std::size_t length) {
                               return c != '\n' && !isBlank(c);
                           });
         if (keep) {
+            if (numbers != nullptr) numbers->push_back(number);
             std::memmove(text + kept, text + start, next - start);
             kept += next - start;
         }
         start = next;
     }
     text[kept] = '\0';
+    // The empty line that follows a final line feed, or that an empty text is.
+    if (numbers != nullptr && (kept == 0 || text[kept - 1] == '\n')) numbers->push_back(number);
     return kept;
 }
 
@@ -41,11 +48,9 @@ void trimTrailingBlanks(char* line, char* end) {
     while (end > line && (isBlank(end[-1]) || end[-1] == '\0')) *--end = '\0';
 }
 
-}  // namespace
-
-LineTable prepareLines(char* text) {
+LineTable prepare(char* text, std::vector<std::int32_t>* numbers) {
     std::size_t length = deleteCarriageReturns(text);
-    length = dropCommentsAndBlankLines(text, length);
+    length = dropCommentsAndBlankLines(text, length, numbers);
     char* const end = text + length;
 
     const auto count = static_cast<std::int32_t>(std::count(text, end, '\n') + 1);
@@ -59,6 +64,14 @@ LineTable prepareLines(char* text) {
         start = feed + 1;
     }
     return LineTable{lines, count};
+}
+
+}  // namespace
+
+LineTable prepareLines(char* text) { return prepare(text, nullptr); }
+
+LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers) {
+    return prepare(text, &numbers);
 }
 
 std::int32_t findLine(LineTable table, const char* text) {

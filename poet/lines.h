@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The prepared lines, in file order, each NUL-terminated inside the text block.
 struct LineTable {
@@ -16,6 +17,12 @@ struct LineTable {
 // text that ends with a line feed ends with an empty line. The table is a
 // tracked block ("Trouble allocating memory for poet file\n" if refused).
 LineTable prepareLines(char* text);
+
+// As `prepareLines`, and appends to `numbers` one entry per prepared line:
+// the line of the original text it came from, counting from 1 at every line
+// feed before the first NUL (a lone carriage return ends no line). The empty
+// line after a final line feed gets the number after the last line.
+LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers);
 
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);

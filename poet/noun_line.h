@@ -2,8 +2,35 @@
 // and the tracked copy of a text that the loader keeps.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "poet/model.h"
 #include "poet/types.h"
+
+struct GenderMarker {
+    std::string_view marker;
+    Gender gender;
+};
+
+// The markers in the order they are searched for: the first of this order
+// that occurs anywhere on a line wins.
+inline constexpr GenderMarker kGenderMarkers[] = {
+    {"(he)", Gender::He},     {"(she)", Gender::She}, {"(it)", Gender::It},
+    {"(they)", Gender::They}, {"(i)", Gender::I},     {"(we)", Gender::We},
+};
+
+// The marker that sets the gender of `line`, or null when it holds none.
+const GenderMarker* findGenderMarker(std::string_view line);
+
+// How many types `line` declares: its "/" count minus 1 (less than 1 when it
+// names none).
+std::int32_t declaredTypeCount(std::string_view line);
+
+// Stores the indices of the distinct type names on `line`, ascending, in
+// `out`, which must have room for `declaredTypeCount(line)` entries; every
+// name on the line must be in `types`. Returns how many it stored.
+std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::int32_t* out);
 
 // Fills every field of `noun` from `line`, a prepared line whose type names
 // are all in `types`. The noun's types are the distinct names on the line, in

@@ -1,10 +1,87 @@
 // The four sections of a poet file: exclamations, nouns, verbs (with their
-// headers and template completion) and qualities.
+// headers and template completion) and qualities, and the rules by which
+// their keyword lines, verb bodies and quality groups are found.
 #pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "poet/lines.h"
 #include "poet/model.h"
 #include "poet/types.h"
+
+struct SectionKeywords {
+    const char* start;
+    const char* end;
+};
+
+// In the order the loader reads the sections, whatever their order in the file.
+inline constexpr SectionKeywords kExclamationKeywords = {"&EXCLAMATIONS", "&ENDEXCLAMATIONS"};
+inline constexpr SectionKeywords kNounKeywords = {"&NOUNS", "&ENDNOUNS"};
+inline constexpr SectionKeywords kVerbKeywords = {"&VERBS", "&ENDVERBS"};
+inline constexpr SectionKeywords kQualityKeywords = {"&QUALITIES", "&ENDQUALITIES"};
+
+struct Section {
+    std::int32_t start;  // the keyword lines; the body lies strictly between
+    std::int32_t end;
+    std::int32_t bodyLength() const { return end - start - 1; }
+};
+
+// The first line equal to each keyword; the line count for one that no line
+// equals.
+Section locateSection(LineTable table, SectionKeywords keywords);
+
+// In the verbs body, a line with a "/" is a header and the others are
+// templates; in the qualities body, a line with a "(" is a quality line and
+// the others are headers.
+inline bool isVerbHeader(const char* line) { return std::strchr(line, '/') != nullptr; }
+inline bool isQualityLine(const char* line) { return std::strchr(line, '(') != nullptr; }
+
+// The number of templates in the verbs body; 0 when it ends before it starts.
+std::int32_t countTemplates(LineTable table, Section section);
+
+// Calls line(index) for every body line that the loader reads, in order: from
+// the first body line to the last template, so that a header after the last
+// template is never read. `templates` is `countTemplates` of the section.
+template <typename Line>
+void walkVerbBody(LineTable table, Section section, std::int32_t templates, Line line) {
+    std::int32_t made = 0;
+    for (std::int32_t index = section.start + 1; made < templates; ++index) {
+        if (!isVerbHeader(table.lines[index])) ++made;
+        line(index);
+    }
+}
+
+// -1 for a type that the header does not name.
+struct VerbHeader {
+    std::int32_t subjectType = -1;
+    std::int32_t objectType = -1;
+};
+
+// The subject is the name that begins the header; the object is the
+// highest-indexed name that occurs after its first byte, which may be the
+// subject's name again (/man/man/). Every name on the line must be in `types`.
+VerbHeader readVerbHeader(std::string_view line, const TypeList& types);
+
+// What template completion adds to a template that lacks a placeholder.
+inline constexpr std::string_view kSubjectFront = "*sub ";
+inline constexpr std::string_view kObjectBack = " *obj";
+inline bool namesSubject(std::string_view text) { return text.find("*sub") != text.npos; }
+inline bool namesObject(std::string_view text) { return text.find("*obj") != text.npos; }
+
+// Calls group(header, end) for every quality header of the body, in order:
+// `end` is the line after its quality lines, which run from header + 1 up to
+// the first line without a "(" or the end of the body.
+template <typename Group>
+void walkQualityBody(LineTable table, Section section, Group group) {
+    for (std::int32_t header = section.start + 1; header < section.end;) {
+        std::int32_t end = header + 1;
+        while (end < section.end && isQualityLine(table.lines[end])) ++end;
+        group(header, end);
+        header = end;
+    }
+}
 
 // Fills the Poet's exclamations, nouns, verbs and qualities from `table`,
 // reading the sections in that order whatever their order in the file. The

@@ -54,19 +54,36 @@ void addName(TypeList& types, std::string_view name) {
 
 }  // namespace
 
-void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
+void collectTypeNames(LineTable table, TypeList& types) {
     types = TypeList{nullptr, 0, nullptr, 0};
     for (std::int32_t i = 0; i < table.count; ++i) {
         forEachTypeName(table.lines[i],
                         [&](std::string_view name, std::size_t) { addName(types, name); });
     }
+    std::int32_t index = 0;
+    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
+        entry->index = index++;
+    }
+}
+
+void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
+    collectTypeNames(table, types);
     poet.typeCount = types.count;
     poet.types = trackedAllocArray<NounType>(types.count, nullptr);
-    std::int32_t index = 0;
-    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next, ++index) {
-        poet.types[index] = NounType{0, nullptr, entry->name};
-        entry->index = index;
+    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
+        poet.types[entry->index] = NounType{0, nullptr, entry->name};
     }
+}
+
+void releaseTypeNames(TypeList& types) {
+    for (TypeListEntry* entry = types.head; entry != nullptr;) {
+        TypeListEntry* next = entry->next;
+        trackedFree(entry->name);
+        trackedFree(entry);
+        entry = next;
+    }
+    if (types.slots != nullptr) trackedFree(types.slots);
+    types = TypeList{nullptr, 0, nullptr, 0};
 }
 
 std::int32_t findType(const TypeList& types, std::string_view name) {

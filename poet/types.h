@@ -42,5 +42,14 @@ void forEachTypeName(std::string_view line, Visit visit) {
 // any name asks for a zero-byte type array, which ends the run.
 void discoverTypes(LineTable table, TypeList& types, Poet& poet);
 
+// The first half of `discoverTypes`: collects the names into `types` and
+// gives each entry its index, without a type array. A text without any name
+// leaves `types` empty and takes no block.
+void collectTypeNames(LineTable table, TypeList& types);
+
+// Gives back every block of `types` and leaves it empty. The loader never
+// does; a caller that checks many files in one process does.
+void releaseTypeNames(TypeList& types);
+
 // The index in Poet::types of the type called exactly `name`, or -1.
 std::int32_t findType(const TypeList& types, std::string_view name);

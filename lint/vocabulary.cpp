@@ -1,0 +1,73 @@
+#include "lint/vocabulary.h"
+
+#include <algorithm>
+
+namespace {
+
+// One flag per type index.
+using TypeSet = std::vector<bool>;
+
+void addTypes(TypeSet& set, const VocabularyNoun& noun) {
+    for (const std::int32_t type : noun.types) set[static_cast<std::size_t>(type)] = true;
+}
+
+bool holds(const TypeSet& set, std::int32_t type) { return set[static_cast<std::size_t>(type)]; }
+
+bool meets(const TypeSet& set, const VocabularyNoun& noun) {
+    return std::any_of(noun.types.begin(), noun.types.end(),
+                       [&](std::int32_t type) { return holds(set, type); });
+}
+
+}  // namespace
+
+std::vector<FitProblem> findFitProblems(const Vocabulary& vocabulary, std::size_t typeCount) {
+    TypeSet nounTypes(typeCount, false);
+    for (const VocabularyNoun& noun : vocabulary.nouns) addTypes(nounTypes, noun);
+    const auto attachable = [&](const VocabularyQualities& group) {
+        return group.type >= 0 && !group.replaced && holds(nounTypes, group.type);
+    };
+    TypeSet carried = nounTypes;
+    for (const VocabularyQualities& group : vocabulary.qualities) {
+        if (!attachable(group)) continue;
+        for (const VocabularyNoun& quality : group.qualities) addTypes(carried, quality);
+    }
+    TypeSet verbTypes(typeCount, false);
+    for (const VocabularyVerbs& verbs : vocabulary.verbs) {
+        if (verbs.templates == 0) continue;
+        verbTypes[static_cast<std::size_t>(verbs.types.subjectType)] = true;
+        verbTypes[static_cast<std::size_t>(verbs.types.objectType)] = true;
+    }
+
+    std::vector<FitProblem> problems;
+    bool somePairFits = false;
+    for (std::size_t i = 0; i < vocabulary.verbs.size(); ++i) {
+        const VocabularyVerbs& verbs = vocabulary.verbs[i];
+        if (verbs.templates == 0) continue;
+        const bool subject = !holds(carried, verbs.types.subjectType);
+        const bool object = !holds(carried, verbs.types.objectType);
+        if (subject || object)
+            problems.push_back({FitProblem::UnusableVerbs, i, 0, subject, object});
+        somePairFits = somePairFits || (holds(nounTypes, verbs.types.subjectType) &&
+                                        holds(nounTypes, verbs.types.objectType));
+    }
+    for (std::size_t i = 0; i < vocabulary.nouns.size(); ++i) {
+        if (!meets(verbTypes, vocabulary.nouns[i])) problems.push_back({FitProblem::UnfitNoun, i});
+    }
+    for (std::size_t i = 0; i < vocabulary.qualities.size(); ++i) {
+        const VocabularyQualities& group = vocabulary.qualities[i];
+        if (!attachable(group)) continue;
+        for (std::size_t q = 0; q < group.qualities.size(); ++q) {
+            if (!meets(verbTypes, group.qualities[q])) {
+                problems.push_back({FitProblem::UnfitQuality, i, q});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < vocabulary.qualities.size(); ++i) {
+        const VocabularyQualities& group = vocabulary.qualities[i];
+        if (group.type >= 0 && !group.replaced && !holds(nounTypes, group.type)) {
+            problems.push_back({FitProblem::UnownedQualities, i});
+        }
+    }
+    if (!somePairFits) problems.push_back({FitProblem::NoPairFits});
+    return problems;
+}

@@ -1,0 +1,44 @@
+#include "lint/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+TEST(EditDistanceTest, InsertionsDeletionsReplacements) {
+    struct Row {
+        std::string_view a;
+        std::string_view b;
+        std::size_t distance;
+    };
+    const Row rows[] = {
+        {"", "", 0},
+        {"/a/", "/a/", 0},
+        {"", "/a/", 3},
+        {"/thng/", "/thing/", 1},
+        {"/Man/", "/man/", 1},
+        {"/persn/", "/person/", 1},
+        {"kitten", "sitting", 3},
+        {"/ab/", "/ba/", 2},
+        {"&ENDNOUN", "&ENDNOUNS", 1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(editDistance(row.a, row.b), row.distance) << row.a << " " << row.b;
+        EXPECT_EQ(editDistance(row.b, row.a), row.distance) << row.b << " " << row.a;
+    }
+}
+
+TEST(NearestNameTest, TheClosestOtherNameTheFirstOfEquals) {
+    const std::vector<std::string_view> names = {"/person/", "/thing/", "/thng/", "/sky/"};
+    EXPECT_EQ(nearestName("/thng/", names, 2), 1);
+    EXPECT_EQ(nearestName("/persn/", names, -1), 0);
+    // /sky/ and /she/ are both one away from /shy/: the first of them wins.
+    EXPECT_EQ(nearestName("/shy/", {"/spy/xx", "/sky/", "/she/"}, -1), 1);
+    EXPECT_EQ(nearestName("/ab/", {"/xy/", "/ab/", "/yx/"}, 1), 0);
+    EXPECT_EQ(nearestName("/a/", {"/a/"}, 0), -1);
+    EXPECT_EQ(nearestName("/a/", {}, -1), -1);
+}
+
+}  // namespace
