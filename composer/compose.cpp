@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <new>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "composer/phrase.h"
 #include "composer/substitute.h"
@@ -28,26 +31,94 @@ PreviousPhrase remember(const NounPhrase& phrase) {
     return PreviousPhrase{phrase.nounIndex, phrase.quality};
 }
 
-bool carries(const std::int32_t* types, std::int32_t typeCount, std::int32_t type) {
-    return std::find(types, types + typeCount, type) != types + typeCount;
+// Every verb index, ordered by subject type, then object type, then file
+// order, and where each subject type's verbs end: built once per poem, so a
+// line looks up its few type pairs instead of walking every verb. The storage
+// is file-static because a run can end inside the composer, and `shutdown`
+// ends the process through `exit`, which frees only such storage.
+std::vector<std::int32_t> verbOrder;
+std::vector<std::int32_t> subjectEnds;
+
+// A stable counting sort of `from` by `typeOf`; ends[t] becomes the end of
+// type t's run in `to`.
+template <typename TypeOf>
+void sortByType(const Poet& poet, const std::vector<std::int32_t>& from,
+                std::vector<std::int32_t>& to, std::vector<std::int32_t>& ends, TypeOf typeOf) {
+    ends.assign(poet.typeCount, 0);
+    for (std::int32_t verb : from) ++ends[typeOf(poet.verbs[verb])];
+    std::exclusive_scan(ends.begin(), ends.end(), ends.begin(), 0);
+    to.resize(from.size());
+    for (std::int32_t verb : from) to[ends[typeOf(poet.verbs[verb])]++] = verb;
 }
 
-bool fits(const Verb& verb, const NounPhrase& subject, const NounPhrase& object) {
-    return carries(subject.types, subject.typeCount, verb.subjectType) &&
-           carries(object.types, object.typeCount, verb.objectType);
-}
-
-std::int32_t countFitting(const Poet& poet, const NounPhrase& subject, const NounPhrase& object) {
-    return static_cast<std::int32_t>(
-        std::count_if(poet.verbs, poet.verbs + poet.verbCount,
-                      [&](const Verb& verb) { return fits(verb, subject, object); }));
-}
-
-const Verb& fittingVerb(const Poet& poet, const NounPhrase& subject, const NounPhrase& object,
-                        std::int32_t position) {
-    for (std::int32_t i = 0;; ++i) {
-        if (fits(poet.verbs[i], subject, object) && position-- == 0) return poet.verbs[i];
+void indexVerbs(const Poet& poet) {
+    try {
+        std::vector<std::int32_t> inFileOrder(poet.verbCount);
+        std::iota(inFileOrder.begin(), inFileOrder.end(), 0);
+        std::vector<std::int32_t> byObject;
+        std::vector<std::int32_t> objectEnds;
+        sortByType(poet, inFileOrder, byObject, objectEnds,
+                   [](const Verb& verb) { return verb.objectType; });
+        sortByType(poet, byObject, verbOrder, subjectEnds,
+                   [](const Verb& verb) { return verb.subjectType; });
+    } catch (const std::bad_alloc&) {
+        shutdown("Ran out of memory\n");
     }
+}
+
+// The verbs of one subject type and one object type, in file order.
+std::span<const std::int32_t> verbsOf(const Poet& poet, std::int32_t subjectType,
+                                      std::int32_t objectType) {
+    const auto first = verbOrder.begin() + (subjectType == 0 ? 0 : subjectEnds[subjectType - 1]);
+    const auto last = verbOrder.begin() + subjectEnds[subjectType];
+    const auto objectOf = [&](std::int32_t verb) { return poet.verbs[verb].objectType; };
+    const auto begin = std::partition_point(
+        first, last, [&](std::int32_t verb) { return objectOf(verb) < objectType; });
+    const auto end = std::partition_point(
+        begin, last, [&](std::int32_t verb) { return objectOf(verb) == objectType; });
+    return {begin, end};
+}
+
+// The non-empty runs of verbsOf for the current line's phrases.
+std::vector<std::span<const std::int32_t>> fittingRuns;
+
+// Collects the runs of each pair of the phrases' types and counts their verbs.
+// A verb fits exactly one pair, since a phrase's types are distinct.
+std::int32_t countFitting(const Poet& poet, const NounPhrase& subject, const NounPhrase& object) {
+    fittingRuns.clear();
+    std::size_t count = 0;
+    for (std::int32_t subjectType :
+         std::span(subject.types, static_cast<std::size_t>(subject.typeCount))) {
+        for (std::int32_t objectType :
+             std::span(object.types, static_cast<std::size_t>(object.typeCount))) {
+            const std::span<const std::int32_t> run = verbsOf(poet, subjectType, objectType);
+            if (run.empty()) continue;
+            fittingRuns.push_back(run);
+            count += run.size();
+        }
+    }
+    return static_cast<std::int32_t>(count);
+}
+
+// The fitting verb at `position` in file order: the lowest verb index that
+// has more than `position` fitting verbs at or below it.
+const Verb& fittingVerb(const Poet& poet, std::int32_t position) {
+    if (fittingRuns.size() == 1) return poet.verbs[fittingRuns[0][position]];
+    std::int32_t low = 0;
+    std::int32_t high = poet.verbCount - 1;
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        std::int64_t atOrBelow = 0;
+        for (std::span<const std::int32_t> run : fittingRuns) {
+            atOrBelow += std::upper_bound(run.begin(), run.end(), middle) - run.begin();
+        }
+        if (atOrBelow > position) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return poet.verbs[low];
 }
 
 // Whether re-picking bare nouns can ever find a fit: some verb's subject type
@@ -149,13 +220,14 @@ void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, Random
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
     std::optional<bool> pairsCanFit;
+    indexVerbs(poet);
 
     TextBuffer& poem = buffers.poem;
     poem.data[0] = '\0';
     std::int32_t length = 0;
     for (std::int32_t line = 0; line < shape.linesPerPoem; ++line) {
         const std::int32_t count = countAfterRepicks(poet, random, subject, object, pairsCanFit);
-        const Verb& verb = fittingVerb(poet, subject, object, randomBelow(random, count));
+        const Verb& verb = fittingVerb(poet, randomBelow(random, count));
         const char* exclamation = nullptr;
         if (randomBelow(random, 100) <= 32) {
             exclamation = poet.exclamations[randomBelow(random, poet.exclamationCount)];

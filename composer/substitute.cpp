@@ -25,7 +25,13 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
                 std::int32_t start) {
     const bool recurs = replacement.find(placeholder, 1) != std::string_view::npos;
     std::size_t length = static_cast<std::size_t>(start) + std::strlen(buffer.data + start);
-    for (std::size_t position = static_cast<std::size_t>(start); buffer.data[position] != '\0';) {
+    for (std::size_t position = static_cast<std::size_t>(start); position < length;) {
+        // Only a byte equal to the placeholder's first can begin a match, and
+        // memchr skips to the next one far faster than comparing at each byte.
+        const auto* candidate = static_cast<const char*>(
+            std::memchr(buffer.data + position, placeholder.front(), length - position));
+        if (candidate == nullptr) break;
+        position = static_cast<std::size_t>(candidate - buffer.data);
         if (length - position >= placeholder.size() &&
             std::memcmp(buffer.data + position, placeholder.data(), placeholder.size()) == 0) {
             length = resize(buffer, length, position, placeholder.size(), replacement.size());
@@ -34,8 +40,6 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
                 position += replacement.size();
                 continue;
             }
-            // An empty replacement at the very end leaves nothing to step over.
-            if (buffer.data[position] == '\0') break;
         }
         ++position;
     }

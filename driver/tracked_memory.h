@@ -7,12 +7,11 @@
 #include <cstdint>
 
 // One tracked block. The registry is a list of these, newest at the head,
-// linked by `next`; `newer` links back so a record can be unlinked at once.
+// linked by `next`.
 struct BlockRecord {
     BlockRecord* next;
     void* block;
     std::int32_t size;
-    BlockRecord* newer;
 };
 
 // Returns a new block of at least `size` uninitialised bytes. If the heap

@@ -1,8 +1,9 @@
 // Whole poems as the user sees them: the built program run in a directory of
 // its own on a small poet file, its exact standard output and its status.
 // Every expected poem below was worked out by hand from the generator's
-// values; the comment above each one lists the draws in the order the
-// composer makes them (d0, d1, ... are the generator's results).
+// values, or is replayed from them where noted; the comment above each one
+// lists the draws in the order the composer makes them (d0, d1, ... are the
+// generator's results).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "composer/random.h"
 #include "support/program.h"
 
 namespace {
@@ -185,6 +187,48 @@ TEST_F(ComposeTest, WritesAPoemLongerThanItsFirstBufferInFull) {
         const bool plain = lines[i] == "I" + pronouns.substr(1) + end;
         const bool exclaimed = lines[i] == "O " + pronouns + end;
         EXPECT_TRUE(plain || exclaimed) << "line " << i + 1 << ": " << lines[i];
+    }
+}
+
+// One noun, "it" with the types /a/ and /b/, and eight verbs under headers
+// that alternate between the four pairs of those types and two pairs with
+// /c/, which no noun carries. The six that fit, v0 to v5, are numbered in
+// file order, so a line's verb is v(k) for its verb draw k of 6.
+const std::string kInterleaved =
+    poetFile("it(it) /a/b/\n",
+             "/a/b/\n*sub v0 *obj\n/c/a/\n*sub x0 *obj\n/b/a/\n*sub v1 *obj\n/a/a/\n*sub v2 *obj\n"
+             "/b/b/\n*sub v3 *obj\n/a/c/\n*sub x1 *obj\n/a/b/\n*sub v4 *obj\n/a/a/\n*sub v5 *obj\n",
+             "");
+
+// The poem kInterleaved gives, replayed from the generator: with one noun and
+// no qualities every phrase is "it", and only the count of each transition's
+// draws matters.
+std::string interleavedPoem(std::uint32_t seedValue, int lines) {
+    RandomSource random;
+    seed(random, seedValue);
+    randomBelow(random, 1);  // the subject's noun
+    randomBelow(random, 1);  // the object's noun
+    std::string poem = "\n " + std::to_string(seedValue) + " \n\n";
+    for (int line = 0; line < lines; ++line) {
+        const std::int32_t verb = randomBelow(random, 6);
+        if (randomBelow(random, 100) <= 32) {
+            randomBelow(random, 1);
+            poem += "O it";
+        } else {
+            poem += "It";
+        }
+        poem += " v" + std::to_string(verb) + " it" + (line + 1 == lines ? ".\n" : ",\n");
+        // A new noun or a quality's type is one draw; a swap or no change none.
+        if (randomBelow(random, 100) < 60) randomBelow(random, 1);
+    }
+    return poem + "\n\n";
+}
+
+TEST_F(ComposeTest, TakesTheFittingVerbsInFileOrderAcrossHeaders) {
+    for (std::uint32_t seedValue = 1; seedValue <= 40; ++seedValue) {
+        const ProgramResult result =
+            run(kInterleaved, {"-S" + std::to_string(seedValue), "-L12", "-W200"});
+        EXPECT_EQ(result.output, interleavedPoem(seedValue, 12)) << "seed " << seedValue;
     }
 }
 

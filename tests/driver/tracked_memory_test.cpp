@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -30,6 +32,88 @@ TEST(TrackedMemoryTest, ShutdownReleasesNewestFirstAndKeepsOrderAfterFreeFromMid
     }
     EXPECT_EQ(releasedBlocks,
               (std::vector<const void*>{blocks[1], blocks[3], blocks[2], blocks[0]}));
+}
+
+// Blocks of 100 bytes come from an arena at a fixed stride, so that their
+// addresses crowd the same few places of the registry's index; everything
+// else comes from the real heap.
+constexpr std::size_t kCrowdedSize = 100;
+constexpr std::size_t kStride = std::size_t{1} << 16;
+constexpr std::size_t kArenaBlocks = 400;
+char* arena = nullptr;
+std::size_t arenaUsed = 0;
+std::vector<const void*> arenaReleases;
+
+bool inArena(const void* block) {
+    const auto* byte = static_cast<const char*>(block);
+    return byte >= arena && byte < arena + kStride * kArenaBlocks;
+}
+
+void* crowdedAllocate(std::size_t size) {
+    if (size != kCrowdedSize) return std::malloc(size);
+    return arena + kStride * arenaUsed++;
+}
+
+void crowdedRelease(void* block) {
+    if (inArena(block)) {
+        arenaReleases.push_back(block);
+    } else {
+        std::free(block);
+    }
+}
+
+TEST(TrackedMemoryTest, FreesInAnyOrderWhenAddressesCollide) {
+    // Only the first bytes of each stride are ever touched, if at all.
+    arena = static_cast<char*>(std::malloc(kStride * kArenaBlocks));
+    arenaUsed = 0;
+    arenaReleases.clear();
+    const HeapFunctions previous =
+        setHeapFunctions(HeapFunctions{&crowdedAllocate, &crowdedRelease});
+    std::vector<void*> blocks;
+    std::vector<void*> freed;
+    std::vector<bool> gone;
+    const auto add = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            blocks.push_back(trackedAlloc(kCrowdedSize, nullptr));
+            gone.push_back(false);
+        }
+    };
+    const auto give = [&](std::size_t index) {
+        trackedFree(blocks[index]);
+        freed.push_back(blocks[index]);
+        gone[index] = true;
+    };
+    const InProcessResult result = runInProcess([&] {
+        add(300);
+        // Every third block, in an order that jumps about the registry, while
+        // the newest stays; then the newest, each time followed by new blocks.
+        for (std::size_t k = 0; k < 100; ++k) give((k * 37) % 100 * 3);
+        add(50);
+        give(349);
+        add(1);
+        give(350);
+        give(299);
+        add(2);
+        for (std::size_t k = 0; k < 100; ++k) give((k * 31) % 100 * 3 + 1);
+        // Their older neighbours, now linked from records freed since.
+        for (std::size_t k = 0; k < 50; ++k) {
+            if (!gone[(k * 13) % 100 * 3 + 2]) give((k * 13) % 100 * 3 + 2);
+        }
+        EXPECT_EQ(trackedBlockCount(), 101);
+        trackedFree(freed[42]);
+    });
+    setHeapFunctions(previous);
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.output, "Tried to free non existant memory block\n");
+    EXPECT_EQ(trackedBlockCount(), 0);
+    // The frees in their order, then shutdown's: newest first, skipping the
+    // ones already given back.
+    std::vector<const void*> expected(freed.begin(), freed.end());
+    for (std::size_t i = blocks.size(); i-- > 0;) {
+        if (!gone[i]) expected.push_back(blocks[i]);
+    }
+    EXPECT_EQ(arenaReleases, expected);
+    std::free(arena);
 }
 
 TEST(TrackedMemoryTest, ShutdownWritesItsMessageOnly) {
