@@ -19,6 +19,22 @@ std::size_t resize(TextBuffer& buffer, std::size_t length, std::size_t position,
     return length - removed + inserted;
 }
 
+constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
+constexpr std::size_t kIndent = kBreakText.size() - 1;
+
+// The break space of the segment that starts at `base` of the unwrapped text
+// after `indent` spaces of indentation (none for the first segment, the four
+// of a continuation after a break, which are never break spaces themselves),
+// or kNoBreak when that segment is not broken. `end` is where the text ends.
+std::size_t findBreak(const char* text, std::size_t base, std::size_t indent, std::size_t end,
+                      std::size_t limit) {
+    if (indent + (end - base) < limit) return kNoBreak;
+    for (std::size_t position = limit + 1; position-- > indent;) {
+        if (text[base + position - indent] == ' ') return base + position - indent;
+    }
+    return kNoBreak;
+}
+
 }  // namespace
 
 void replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
@@ -48,17 +64,33 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
 void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
     if (width < 0) return;
     const auto limit = static_cast<std::size_t>(width);
-    std::size_t length = static_cast<std::size_t>(start) + std::strlen(buffer.data + start);
-    std::size_t segment = static_cast<std::size_t>(start);
-    std::size_t lowest = 0;  // after a break, the indentation lies below this
-    while (length - segment >= limit) {
-        std::size_t breakAt = limit + 1;
-        while (breakAt > lowest && buffer.data[segment + breakAt - 1] != ' ') --breakAt;
-        if (breakAt <= lowest) return;
-        const std::size_t space = segment + breakAt - 1;
-        length = resize(buffer, length, space, 1, kBreakText.size());
-        std::memcpy(buffer.data + space, kBreakText.data(), kBreakText.size());
-        segment = space + 1;
-        lowest = kBreakText.size() - 1;
+    const auto first = static_cast<std::size_t>(start);
+    const std::size_t end = first + std::strlen(buffer.data + first);
+    std::size_t breaks = 0;
+    for (std::size_t base = first, indent = 0, space;
+         (space = findBreak(buffer.data, base, indent, end, limit)) != kNoBreak;
+         base = space + 1, indent = kIndent) {
+        ++breaks;
     }
+    if (breaks == 0) return;
+
+    // Move the line to the end of its new room, then copy it forward with the
+    // break text in place of each break space: the copy never overtakes what
+    // is still to be read, so each byte moves twice, however many breaks.
+    const std::size_t shift = breaks * (kBreakText.size() - 1);
+    reserveText(buffer, static_cast<std::int64_t>(end + shift) + 1,
+                static_cast<std::int64_t>(end) + 1);
+    char* data = buffer.data;
+    std::memmove(data + first + shift, data + first, end - first + 1);
+    std::size_t out = first;
+    std::size_t base = first + shift;
+    for (std::size_t indent = 0, space;
+         (space = findBreak(data, base, indent, end + shift, limit)) != kNoBreak;
+         base = space + 1, indent = kIndent) {
+        std::memmove(data + out, data + base, space - base);
+        out += space - base;
+        std::memcpy(data + out, kBreakText.data(), kBreakText.size());
+        out += kBreakText.size();
+    }
+    std::memmove(data + out, data + base, end + shift - base + 1);
 }

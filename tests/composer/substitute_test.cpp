@@ -95,4 +95,16 @@ TEST(WrapLineTest, BreaksAtTheHighestSpaceWithinTheWidth) {
     }
 }
 
+// A line of 100001 short words: moving the rest of the line at each of its
+// 50000 breaks would take minutes, so this also bounds the time.
+TEST(WrapLineTest, LongLinesWrapInOnePass) {
+    std::string text = "ab";
+    for (int i = 0; i < 100000; ++i) text += " ab";
+    std::string wrapped = "ab ab ab";
+    for (int i = 0; i < 49999; ++i) wrapped += "\n    ab ab";
+    EXPECT_EQ(
+        edited(text, [](TextBuffer& buffer, std::int32_t start) { wrapLine(buffer, start, 10); }),
+        wrapped);
+}
+
 }  // namespace
