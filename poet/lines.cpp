@@ -33,7 +33,8 @@ std::size_t dropCommentsAndBlankLines(char* text, std::size_t length,
                           });
         if (keep) {
             if (numbers != nullptr) numbers->push_back(number);
-            std::memmove(text + kept, text + start, next - start);
+            // Until the first line is dropped, every kept line is in place.
+            if (kept != start) std::memmove(text + kept, text + start, next - start);
             kept += next - start;
         }
         start = next;
@@ -76,7 +77,8 @@ LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers) {
 
 std::int32_t findLine(LineTable table, const char* text) {
     for (std::int32_t i = 0; i < table.count; ++i) {
-        if (std::strcmp(table.lines[i], text) == 0) return i;
+        // Most lines differ from a keyword in their first byte.
+        if (table.lines[i][0] == text[0] && std::strcmp(table.lines[i], text) == 0) return i;
     }
     return table.count;
 }
