@@ -11,9 +11,18 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Returns the new length of the text.
 std::size_t deleteCarriageReturns(char* text) {
-    char* end = std::remove(text, text + std::strlen(text), '\r');
+    const std::size_t length = std::strlen(text);
+    auto* first = static_cast<char*>(std::memchr(text, '\r', length));
+    if (first == nullptr) return length;
+    char* end = std::remove(first, text + length, '\r');
     *end = '\0';
     return static_cast<std::size_t>(end - text);
+}
+
+// The next line feed at or after `from`, or `end` (the text's NUL) if none.
+char* nextFeed(char* from, char* end) {
+    auto* feed = static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+    return feed != nullptr ? feed : end;
 }
 
 // Moves the lines worth keeping to the front; returns the kept length. Each
@@ -54,12 +63,13 @@ LineTable prepare(char* text, std::vector<std::int32_t>* numbers) {
     length = dropCommentsAndBlankLines(text, length, numbers);
     char* const end = text + length;
 
-    const auto count = static_cast<std::int32_t>(std::count(text, end, '\n') + 1);
+    std::int32_t count = 1;
+    for (char* feed = nextFeed(text, end); feed != end; feed = nextFeed(feed + 1, end)) ++count;
     auto** lines = trackedAllocArray<char*>(count, "Trouble allocating memory for poet file\n");
     char* start = text;
     for (std::int32_t i = 0; i < count; ++i) {
         lines[i] = start;
-        char* feed = std::find(start, end, '\n');
+        char* feed = nextFeed(start, end);
         *feed = '\0';  // the last line's "feed" is the text's own NUL
         trimTrailingBlanks(start, feed);
         start = feed + 1;
