@@ -1,5 +1,8 @@
 #include "poet/reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -20,10 +23,21 @@ using File = std::unique_ptr<std::FILE, CloseFile>;
     failLoad("Trouble reading poet file\n");
 }
 
+// Opens `fileName` for reading in binary mode, or returns null. A named pipe
+// would hold the open until something writes to it, and then could not be
+// sought anyway: opened without waiting, it fails at the seek instead.
+File openForReading(const char* fileName) {
+    const int descriptor = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    File file(::fdopen(descriptor, "rb"));
+    if (file == nullptr) ::close(descriptor);
+    return file;
+}
+
 }  // namespace
 
 char* readPoetFile(const char* fileName) {
-    File file(std::fopen(fileName, "rb"));
+    File file = openForReading(fileName);
     if (file == nullptr) failLoad("Unable to open poet file\n");
     if (std::fseek(file.get(), 0, SEEK_END) != 0) failRead(file);
     // A failed tell gives -1, so the block below becomes a refused request

@@ -1,6 +1,7 @@
 #include "poet/reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -45,7 +46,10 @@ TEST(ReadPoetFileTest, FilesThatCannotBeRead) {
         {"missing", (dir.path() / "missing.txt").string(),
          "Unable to open poet file\nCouldnt load poet\n"},
         {"directory", dir.path().string(), "Trouble reading poet file\nCouldnt load poet\n"},
+        {"named pipe without a writer", (dir.path() / "pipe").string(),
+         "Trouble reading poet file\nCouldnt load poet\n"},
     };
+    ASSERT_EQ(mkfifo(rows[2].path.c_str(), 0600), 0);
     for (const Row& row : rows) {
         const Read result = read(row.path);
         EXPECT_TRUE(result.ended) << row.name;
