@@ -1,22 +1,29 @@
 #include "composer/substitute.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Moves the text after `position + removed` (NUL included) so that it starts
-// at `position + inserted`; the caller fills the gap. Returns the new length.
-std::size_t resize(TextBuffer& buffer, std::size_t length, std::size_t position,
-                   std::size_t removed, std::size_t inserted) {
-    if (inserted > removed) {
-        const std::size_t grown = length + (inserted - removed);
-        reserveText(buffer, static_cast<std::int64_t>(grown) + 1,
-                    static_cast<std::int64_t>(length) + 1);
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The first occurrence of `placeholder` in text[from, end), or kNone.
+std::size_t find(const char* text, std::size_t from, std::size_t end,
+                 std::string_view placeholder) {
+    while (from < end) {
+        // Only a byte equal to the placeholder's first can begin a match, and
+        // memchr skips to the next one far faster than comparing at each byte.
+        const auto* candidate =
+            static_cast<const char*>(std::memchr(text + from, placeholder.front(), end - from));
+        if (candidate == nullptr) return kNone;
+        from = static_cast<std::size_t>(candidate - text);
+        if (end - from >= placeholder.size() &&
+            std::memcmp(text + from, placeholder.data(), placeholder.size()) == 0) {
+            return from;
+        }
+        ++from;
     }
-    char* data = buffer.data;
-    std::memmove(data + position + inserted, data + position + removed,
-                 length - position - removed + 1);
-    return length - removed + inserted;
+    return kNone;
 }
 
 constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
@@ -37,28 +44,67 @@ std::size_t findBreak(const char* text, std::size_t base, std::size_t indent, st
 
 }  // namespace
 
+// The scan works on the text as the replacements so far have made it: the
+// output written so far, then the input not yet read. The output is built in
+// the buffer's room behind the line and moved over the line at the end, so
+// each byte is copied a bounded number of times however many matches there are.
 void replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
                 std::int32_t start) {
+    const auto first = static_cast<std::size_t>(start);
+    const std::size_t end = first + std::strlen(buffer.data + first);
+    std::size_t match = find(buffer.data, first, end, placeholder);
+    if (match == kNone) return;
+
     const bool recurs = replacement.find(placeholder, 1) != std::string_view::npos;
-    std::size_t length = static_cast<std::size_t>(start) + std::strlen(buffer.data + start);
-    for (std::size_t position = static_cast<std::size_t>(start); position < length;) {
-        // Only a byte equal to the placeholder's first can begin a match, and
-        // memchr skips to the next one far faster than comparing at each byte.
-        const auto* candidate = static_cast<const char*>(
-            std::memchr(buffer.data + position, placeholder.front(), length - position));
-        if (candidate == nullptr) break;
-        position = static_cast<std::size_t>(candidate - buffer.data);
-        if (length - position >= placeholder.size() &&
-            std::memcmp(buffer.data + position, placeholder.data(), placeholder.size()) == 0) {
-            length = resize(buffer, length, position, placeholder.size(), replacement.size());
-            std::memcpy(buffer.data + position, replacement.data(), replacement.size());
-            if (recurs) {
-                position += replacement.size();
-                continue;
-            }
+    const std::size_t out = end + 1;  // where the output starts
+    std::size_t written = 0;
+    std::size_t read = first;  // the next input byte
+    const auto append = [&](const char* bytes, std::size_t count) {
+        const auto keep = static_cast<std::int64_t>(out + written);
+        reserveText(buffer, keep + static_cast<std::int64_t>(count) + 1, keep);
+        std::memcpy(buffer.data + out + written, bytes, count);
+        written += count;
+    };
+    const auto appendInput = [&](std::size_t count) {
+        reserveText(buffer, static_cast<std::int64_t>(out + written + count) + 1,
+                    static_cast<std::int64_t>(out + written));
+        std::memcpy(buffer.data + out + written, buffer.data + read, count);
+        written += count;
+        read += count;
+    };
+    // A byte of the text being scanned: the output, then the unread input.
+    const auto at = [&](std::size_t position) {
+        if (position < written) return buffer.data[out + position];
+        const std::size_t input = read + (position - written);
+        return input < end ? buffer.data[input] : '\0';
+    };
+    // `position` is a match in the text being scanned, counted from `first`.
+    for (std::size_t position = match - first;;) {
+        if (position > written) appendInput(position - written);
+        const std::size_t fromOutput = std::min(written - position, placeholder.size());
+        written = position;
+        read += placeholder.size() - fromOutput;
+        append(replacement.data(), replacement.size());
+
+        // The scan moves on by one byte, so a match may begin inside the
+        // replacement and run on into the input; unless the replacement holds
+        // the placeholder again, when it resumes after the replacement.
+        position += recurs ? replacement.size() : 1;
+        for (; position < written; ++position) {
+            std::size_t k = 0;
+            while (k < placeholder.size() && at(position + k) == placeholder[k]) ++k;
+            if (k == placeholder.size()) break;
         }
-        ++position;
+        if (position >= written) {
+            const std::size_t from = read + (position - written);
+            match = from < end ? find(buffer.data, from, end, placeholder) : kNone;
+            if (match == kNone) break;
+            position = written + (match - read);
+        }
     }
+    appendInput(end - read);
+    std::memmove(buffer.data + first, buffer.data + out, written);
+    buffer.data[first + written] = '\0';
 }
 
 void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {

@@ -95,6 +95,23 @@ TEST(WrapLineTest, BreaksAtTheHighestSpaceWithinTheWidth) {
     }
 }
 
+// 100000 matches: moving the rest of the text at each would take seconds
+// under a sanitizer, whether the text shrinks or grows.
+TEST(ReplaceAllTest, ManyMatchesReplaceInOnePass) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "*sub";
+    for (const std::string replacement : {"i", "they", "themselves"}) {
+        std::string expected;
+        for (int i = 0; i < 100000; ++i) expected += replacement;
+        EXPECT_EQ(edited(text,
+                         [&](TextBuffer& buffer, std::int32_t start) {
+                             replaceAll("*sub", replacement, buffer, start);
+                         }),
+                  expected)
+            << replacement;
+    }
+}
+
 // A line of 100001 short words: moving the rest of the line at each of its
 // 50000 breaks would take minutes, so this also bounds the time.
 TEST(WrapLineTest, LongLinesWrapInOnePass) {
