@@ -158,10 +158,10 @@ TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
 // lines that end with a comma (or continue a wrapped line) and a last line
 // with a period. A message, such as the re-pick stop, breaks that shape.
 TEST(BundledVocabularyTest, WritesAPoemForEverySeed) {
-    std::vector<std::filesystem::path> vocabularies{
-        std::filesystem::path(BARDOLEX_SOURCE_DIR) / "poet.txt"};
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(BARDOLEX_SOURCE_DIR) / "examples")) {
+    std::vector<std::filesystem::path> vocabularies{std::filesystem::path(BARDOLEX_SOURCE_DIR) /
+                                                    "poet.txt"};
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(BARDOLEX_SOURCE_DIR) / "examples")) {
         if (entry.path().extension() == ".txt") vocabularies.push_back(entry.path());
     }
     EXPECT_GE(vocabularies.size(), 3u);
@@ -182,7 +182,8 @@ TEST(BundledVocabularyTest, WritesAPoemForEverySeed) {
             for (std::size_t start = 0, end; start < poem.size(); start = end + 1, ++lines) {
                 end = poem.find('\n', start);
                 const std::string line = poem.substr(start, end - start);
-                const bool continues = end + 5 <= poem.size() && poem.compare(end, 5, "\n    ") == 0;
+                const bool continues =
+                    end + 5 <= poem.size() && poem.compare(end, 5, "\n    ") == 0;
                 const char last = line.empty() ? '\0' : line.back();
                 ASSERT_TRUE(continues || last == ',' || last == '.') << where << ": " << line;
                 if (continues) --lines;

@@ -28,6 +28,16 @@ std::string readAll(int fd) {
     return bytes;
 }
 
+// The words of BARDOLEX_TEST_LAUNCHER, split at spaces: a command that every
+// program run is started under, such as valgrind with its options.
+std::vector<std::string> launcherWords() {
+    const char* launcher = std::getenv("BARDOLEX_TEST_LAUNCHER");
+    std::istringstream text(launcher != nullptr ? launcher : "");
+    std::vector<std::string> words;
+    for (std::string word; text >> word;) words.push_back(word);
+    return words;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -47,7 +57,15 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory) {
+                         const std::filesystem::path& directory, unsigned killAfterSeconds) {
+    // Built before the fork: the child only redirects and starts the program.
+    std::vector<std::string> words = launcherWords();
+    words.push_back(binary);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
     int pipeEnds[2];
     int errorEnds[2];
     if (pipe(pipeEnds) != 0 || pipe(errorEnds) != 0) throw std::runtime_error("pipe failed");
@@ -60,12 +78,8 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(binary.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
+        alarm(killAfterSeconds);  // outlives the exec; its signal ends the run
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -78,8 +92,8 @@ ProgramResult runProgram(const std::string& binary, const std::vector<std::strin
 }
 
 ProgramResult runBardolex(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& directory) {
-    return runProgram(BARDOLEX_BINARY, arguments, directory);
+                          const std::filesystem::path& directory, unsigned killAfterSeconds) {
+    return runProgram(BARDOLEX_BINARY, arguments, directory, killAfterSeconds);
 }
 
 ProgramResult runWithFaultyHeap(long failAt, const std::vector<std::string>& arguments,

@@ -27,14 +27,16 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Runs `binary` with `arguments` in `directory`, standard input closed.
+// Runs `binary` with `arguments` in `directory`, standard input closed; under
+// the command in BARDOLEX_TEST_LAUNCHER (words split at spaces) if it is set.
+// A run still going after `killAfterSeconds` (0: no limit) is killed.
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory);
+                         const std::filesystem::path& directory, unsigned killAfterSeconds = 0);
 
 // Runs the bardolex binary under test, or the same with a heap that refuses
 // its `failAt`th request and reports on standard error how many it served.
 ProgramResult runBardolex(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& directory);
+                          const std::filesystem::path& directory, unsigned killAfterSeconds = 0);
 ProgramResult runWithFaultyHeap(long failAt, const std::vector<std::string>& arguments,
                                 const std::filesystem::path& directory);
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The end-to-end cases of the test suite with the program under valgrind's
+# memcheck (a poem, the help, each loader error, bad input, refused requests):
+# each run must end with no error and every heap block freed.
+set -euo pipefail
+source .ci/lib.sh
+need_packages valgrind
+
+build=build-valgrind
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+# An error, or a block of any kind still allocated at the end, changes the
+# exit status from 1 to 99, which the tests take as a failure.
+export BARDOLEX_TEST_LAUNCHER="valgrind --tool=memcheck --leak-check=full --show-leak-kinds=all
+  --errors-for-leak-kinds=all --error-exitcode=99 --log-file=$logs/run-%p.log"
+# The bundled vocabularies' many seeds and the timing rows would take too long
+# under valgrind; both run in the other builds.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(LoaderTest|RunTest|BadInputTest)\.'
+
+shopt -s nullglob
+runs=("$logs"/run-*.log)
+[ ${#runs[@]} -ge 50 ] || { echo "only ${#runs[@]} runs under valgrind"; exit 1; }
+status=0
+for log in "${runs[@]}"; do
+  if ! grep -q 'All heap blocks were freed' "$log" || ! grep -q 'ERROR SUMMARY: 0 errors' "$log"; then
+    echo "== $(basename "$log")"
+    cat "$log"
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "${#runs[@]} runs under valgrind: no error, all heap blocks freed"
+exit $status

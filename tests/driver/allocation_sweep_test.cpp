@@ -1,0 +1,146 @@
+// Refusing every heap request of a run in turn: each refusal ends the run
+// with the messages of the allocation it belongs to, status 1, and every
+// block that the run took given back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "driver/tracked_memory.h"
+#include "poet/model.h"
+#include "poet/types.h"
+#include "support/capture.h"
+#include "support/help_text.h"
+#include "support/program.h"
+
+namespace {
+
+struct Allocation {
+    const char* what;
+    std::int64_t size;
+    const char* failMessage;  // null: the allocator's lines alone
+};
+
+// Every allocation of a run on tests/fixtures/sweep-poem.txt with -S1 -L1, in
+// order. The text block's size, 0 here, is the file's size + 1.
+const Allocation kPoemRun[] = {
+    {"the Poet", sizeof(Poet), "Couldnt allocate space for poet data\n"},
+    {"the text block", 0, "Trouble allocating data to read poet file\n"},
+    // 17 lines are left after the comment, and an empty one after the last
+    // line feed.
+    {"the line table", 18 * sizeof(char*), "Trouble allocating memory for poet file\n"},
+    {"the type list entry of /person/", sizeof(TypeListEntry), nullptr},
+    {"the copy of /person/", 9, nullptr},
+    {"the name index, at its first name", 64 * sizeof(TypeListEntry*), nullptr},
+    {"the type list entry of /thing/", sizeof(TypeListEntry), nullptr},
+    {"the copy of /thing/", 8, nullptr},
+    {"the type array", 2 * sizeof(NounType), nullptr},
+    {"the exclamation array", 2 * sizeof(char*),
+     "Trouble allocating memory for exclamation data\n"},
+    {"the copy of O", 2, "Couldnt allocate memory for exclamation data\n"},
+    {"the copy of Alas", 5, "Couldnt allocate memory for exclamation data\n"},
+    {"the noun array", 2 * sizeof(Noun), "Ran out of memory\n"},
+    {"the text of the king", 9, nullptr},
+    {"the type of the king", sizeof(std::int32_t), nullptr},
+    {"the text of the rose", 9, nullptr},
+    {"the type of the rose", sizeof(std::int32_t), nullptr},
+    {"the verb array", 2 * sizeof(Verb), "Ran out of space allocating memory for verbs\n"},
+    {"the copy of *sub loves *obj", 16, nullptr},
+    {"the copy of weeps", 6, nullptr},
+    {"the completed *sub weeps *obj", 16, "Low memory\n"},
+    {"the qualities of /person/", sizeof(Noun), nullptr},
+    {"the text of heart", 6, nullptr},
+    {"the type of heart", sizeof(std::int32_t), nullptr},
+    {"the subject text buffer", 256, "Couldnt allocate space for subject string\n"},
+    {"the object text buffer", 256, "Couldnt allocate space for object string\n"},
+    {"the poem buffer", 64000, "Ran out of memory allocating buffer to recieve poems\n"},
+    // Seed 1 draws the rose as subject and the king as object, which no verb
+    // fits, so the composer first makes sure that some pair of nouns can.
+    {"the composer's table of the two types carried", 2, nullptr},
+};
+constexpr std::size_t kPoemRunCount = sizeof kPoemRun / sizeof kPoemRun[0];
+
+struct Sweep {
+    const char* name;
+    const char* fixture;  // the poet file below tests/fixtures, or null for none
+    std::vector<std::string> options;
+    std::size_t allocations;  // the run makes the first this many of kPoemRun
+    std::string output;       // what the run writes when no request is refused
+};
+
+// After the rose and the king, seed 1 re-picks the king (1291394886 is even)
+// and the rose (1914720637 is odd); both verbs fit, and 2078669041 picks the
+// second, weeps. 407355683 is 83 modulo 100: no exclamation.
+const Sweep kSweeps[] = {
+    {"a poem",
+     "sweep-poem.txt",
+     {"-S1", "-L1"},
+     kPoemRunCount,
+     "\n 1 \n\nThe king weeps the rose.\n\n\n"},
+    // The same file with the quality header person, without its slashes: the
+    // load stops before the quality array.
+    {"a loader error",
+     "sweep-load-error.txt",
+     {"-S1", "-L1"},
+     21,
+     "Failed to find type\nCouldnt load poet\n"},
+    // Help after the load: the run stops once the text buffers are taken.
+    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 26, kHelpText},
+    {"the help before loading", nullptr, {"?"}, 0, kHelpText},
+};
+
+InProcessResult runSweep(const Sweep& sweep) {
+    std::vector<std::string> arguments{"bardolex"};
+    if (sweep.fixture != nullptr) {
+        arguments.push_back(std::string(BARDOLEX_SOURCE_DIR) + "/tests/fixtures/" + sweep.fixture);
+    }
+    arguments.insert(arguments.end(), sweep.options.begin(), sweep.options.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return runInProcess([&] { runBardolex(static_cast<int>(arguments.size()), argv.data()); });
+}
+
+TEST(AllocationSweepTest, EveryRefusedRequestWritesItsAllocationsMessages) {
+    for (const Sweep& sweep : kSweeps) {
+        std::vector<Allocation> allocations(kPoemRun, kPoemRun + sweep.allocations);
+        if (!allocations.empty()) {
+            const std::string file = sourceFile(std::string("tests/fixtures/") + sweep.fixture);
+            allocations[1].size = static_cast<std::int64_t>(file.size()) + 1;
+        }
+        const std::int64_t requests = 2 * static_cast<std::int64_t>(allocations.size());
+        {
+            TestHeap heap;
+            const InProcessResult result = runSweep(sweep);
+            EXPECT_TRUE(result.ended) << sweep.name;
+            EXPECT_EQ(result.output, sweep.output) << sweep.name;
+            EXPECT_EQ(heap.requests(), requests) << sweep.name;
+            EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), heap.requests())
+                << sweep.name;
+            EXPECT_EQ(trackedBlockCount(), 0) << sweep.name;
+        }
+        // Each allocation asks for its block, then for the block's record;
+        // refusing either writes the same.
+        for (std::int64_t refused = 1; refused <= requests; ++refused) {
+            const Allocation& allocation = allocations[static_cast<std::size_t>((refused - 1) / 2)];
+            const std::string where = std::string(sweep.name) + ", request " +
+                                      std::to_string(refused) + ": " + allocation.what;
+            const std::string expected =
+                std::string(allocation.failMessage != nullptr ? allocation.failMessage : "") +
+                "Couldnt allocate " + std::to_string(allocation.size) +
+                " bytes\nRan out of memory\n";
+            TestHeap heap(refused);
+            const InProcessResult result = runSweep(sweep);
+            EXPECT_TRUE(result.ended) << where;
+            EXPECT_EQ(result.output, expected) << where;
+            EXPECT_EQ(heap.requests(), refused) << where;
+            // All that was handed out came back: every request but the refused one.
+            EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), refused - 1) << where;
+            EXPECT_EQ(trackedBlockCount(), 0) << where;
+        }
+    }
+}
+
+}  // namespace
