@@ -16,11 +16,13 @@ std::string_view nameOf(const TypeListEntry& entry) {
     return {entry.name, static_cast<std::size_t>(entry.length)};
 }
 
-TypeListEntry** slotFor(const TypeList& types, std::string_view name) {
+// The slot that holds `name`, or the empty slot where its search ends.
+TypeListEntry** slotFor(const TypeList& types, std::string_view name, std::size_t hash) {
     const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
-    std::size_t slot = hashName(name) & mask;
-    while (types.slots[slot] != nullptr && nameOf(*types.slots[slot]) != name) {
-        slot = (slot + 1) & mask;
+    std::size_t slot = hash & mask;
+    for (const TypeListEntry* entry; (entry = types.slots[slot]) != nullptr;
+         slot = (slot + 1) & mask) {
+        if (entry->hash == hash && nameOf(*entry) == name) break;
     }
     return &types.slots[slot];
 }
@@ -33,23 +35,24 @@ void growIndex(TypeList& types) {
     std::memset(types.slots, 0, sizeof(TypeListEntry*) * static_cast<std::size_t>(types.slotCount));
     if (old == nullptr) return;
     for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
-        *slotFor(types, nameOf(*entry)) = entry;
+        *slotFor(types, nameOf(*entry), entry->hash) = entry;
     }
     trackedFree(old);
 }
 
 void addName(TypeList& types, std::string_view name) {
-    if (types.slots != nullptr && *slotFor(types, name) != nullptr) return;
+    const std::size_t hash = hashName(name);
+    if (types.slots != nullptr && *slotFor(types, name, hash) != nullptr) return;
     auto* entry = trackedAllocArray<TypeListEntry>(1, nullptr);
     const auto length = static_cast<std::int32_t>(name.size());
     auto* copy = static_cast<char*>(trackedAlloc(length + 1, nullptr));
     std::memcpy(copy, name.data(), name.size());
     copy[length] = '\0';
-    *entry = TypeListEntry{types.head, copy, length, -1};
+    *entry = TypeListEntry{types.head, copy, length, -1, hash};
     types.head = entry;
     ++types.count;
     if (types.count * 2 > types.slotCount) growIndex(types);
-    *slotFor(types, name) = entry;
+    *slotFor(types, name, hash) = entry;
 }
 
 }  // namespace
@@ -88,6 +91,6 @@ void releaseTypeNames(TypeList& types) {
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
-    const TypeListEntry* entry = *slotFor(types, name);
+    const TypeListEntry* entry = *slotFor(types, name, hashName(name));
     return entry != nullptr ? entry->index : -1;
 }

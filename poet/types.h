@@ -13,6 +13,7 @@ struct TypeListEntry {
     char* name;           // its own NUL-terminated copy
     std::int32_t length;
     std::int32_t index;  // the name's place in Poet::types, once that exists
+    std::size_t hash;    // of the name, kept so probes and growth need not hash again
 };
 
 // The distinct names, newest at the head, with an open-addressing hash index
