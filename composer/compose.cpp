@@ -93,7 +93,11 @@ std::int32_t countFitting(const Poet& poet, const NounPhrase& subject, const Nou
              std::span(object.types, static_cast<std::size_t>(object.typeCount))) {
             const std::span<const std::int32_t> run = verbsOf(poet, subjectType, objectType);
             if (run.empty()) continue;
-            fittingRuns.push_back(run);
+            try {
+                fittingRuns.push_back(run);
+            } catch (const std::bad_alloc&) {
+                shutdown("Ran out of memory\n");
+            }
             count += run.size();
         }
     }
