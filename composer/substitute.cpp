@@ -91,7 +91,14 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
         // the placeholder again, when it resumes after the replacement.
         position += recurs ? replacement.size() : 1;
         for (; position < written; ++position) {
-            std::size_t k = 0;
+            const auto* candidate = static_cast<const char*>(
+                std::memchr(buffer.data + out + position, placeholder.front(), written - position));
+            if (candidate == nullptr) {
+                position = written;
+                break;
+            }
+            position = static_cast<std::size_t>(candidate - (buffer.data + out));
+            std::size_t k = 1;
             while (k < placeholder.size() && at(position + k) == placeholder[k]) ++k;
             if (k == placeholder.size()) break;
         }
