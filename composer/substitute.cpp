@@ -5,6 +5,7 @@
 
 namespace {
 
+// No match, no break.
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // The first occurrence of `placeholder` in text[from, end), or kNone.
@@ -26,20 +27,19 @@ std::size_t find(const char* text, std::size_t from, std::size_t end,
     return kNone;
 }
 
-constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
 constexpr std::size_t kIndent = kBreakText.size() - 1;
 
 // The break space of the segment that starts at `base` of the unwrapped text
 // after `indent` spaces of indentation (none for the first segment, the four
 // of a continuation after a break, which are never break spaces themselves),
-// or kNoBreak when that segment is not broken. `end` is where the text ends.
+// or kNone when that segment is not broken. `end` is where the text ends.
 std::size_t findBreak(const char* text, std::size_t base, std::size_t indent, std::size_t end,
                       std::size_t limit) {
-    if (indent + (end - base) < limit) return kNoBreak;
+    if (indent + (end - base) < limit) return kNone;
     for (std::size_t position = limit + 1; position-- > indent;) {
         if (text[base + position - indent] == ' ') return base + position - indent;
     }
-    return kNoBreak;
+    return kNone;
 }
 
 }  // namespace
@@ -59,16 +59,20 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
     const std::size_t out = end + 1;  // where the output starts
     std::size_t written = 0;
     std::size_t read = first;  // the next input byte
-    const auto append = [&](const char* bytes, std::size_t count) {
+    // Room for `count` more output bytes; the block may move, so sources in
+    // it are taken only afterwards.
+    const auto makeRoom = [&](std::size_t count) {
         const auto keep = static_cast<std::int64_t>(out + written);
         reserveText(buffer, keep + static_cast<std::int64_t>(count) + 1, keep);
-        std::memcpy(buffer.data + out + written, bytes, count);
-        written += count;
+        return buffer.data + out + written;
+    };
+    const auto appendReplacement = [&] {
+        std::memcpy(makeRoom(replacement.size()), replacement.data(), replacement.size());
+        written += replacement.size();
     };
     const auto appendInput = [&](std::size_t count) {
-        reserveText(buffer, static_cast<std::int64_t>(out + written + count) + 1,
-                    static_cast<std::int64_t>(out + written));
-        std::memcpy(buffer.data + out + written, buffer.data + read, count);
+        char* to = makeRoom(count);
+        std::memcpy(to, buffer.data + read, count);
         written += count;
         read += count;
     };
@@ -84,7 +88,7 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
         const std::size_t fromOutput = std::min(written - position, placeholder.size());
         written = position;
         read += placeholder.size() - fromOutput;
-        append(replacement.data(), replacement.size());
+        appendReplacement();
 
         // The scan moves on by one byte, so a match may begin inside the
         // replacement and run on into the input; unless the replacement holds
@@ -121,7 +125,7 @@ void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
     const std::size_t end = first + std::strlen(buffer.data + first);
     std::size_t breaks = 0;
     for (std::size_t base = first, indent = 0, space;
-         (space = findBreak(buffer.data, base, indent, end, limit)) != kNoBreak;
+         (space = findBreak(buffer.data, base, indent, end, limit)) != kNone;
          base = space + 1, indent = kIndent) {
         ++breaks;
     }
@@ -138,7 +142,7 @@ void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
     std::size_t out = first;
     std::size_t base = first + shift;
     for (std::size_t indent = 0, space;
-         (space = findBreak(data, base, indent, end + shift, limit)) != kNoBreak;
+         (space = findBreak(data, base, indent, end + shift, limit)) != kNone;
          base = space + 1, indent = kIndent) {
         std::memmove(data + out, data + base, space - base);
         out += space - base;

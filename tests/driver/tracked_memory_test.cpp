@@ -182,6 +182,11 @@ TEST(TrackedMemoryTest, RefusedRequestsWriteTheirMessageThenTheByteCount) {
         EXPECT_TRUE(result.ended) << row.name;
         EXPECT_EQ(result.output, row.output) << row.name;
         EXPECT_EQ(trackedBlockCount(), 0) << row.name;
+        // Every request the heap met is given back: a block whose record was
+        // refused too, before the first block and its record.
+        EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()),
+                  heap.requests() - (row.failAt != 0 ? 1 : 0))
+            << row.name;
     }
 }
 

@@ -1,10 +1,14 @@
 // bardolex-lint as a user meets it: the built command run on small poet
-// files, one for each finding, its exact standard output and exit status.
+// files, one for each finding, its exact standard output and exit status;
+// and the checks run in process, which give back every block they take.
+#include "lint/lint.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "driver/tracked_memory.h"
 #include "lint/fixtures.h"
 #include "support/program.h"
 
@@ -56,6 +60,17 @@ TEST(LintTest, TheBundledVocabulariesAreClean) {
         const ProgramResult result = lint({path}, dir);
         EXPECT_EQ(result.output, "0 errors, 0 warnings\n");
         EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST(LintPoetTextTest, GivesBackEveryBlock) {
+    const std::int32_t before = trackedBlockCount();
+    for (const char* text :
+         {"", "&NOUNS\nx(it) /a/b/\n&ENDNOUNS\n/c/\n",
+          "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\nx(it) /a/\n&ENDNOUNS\n"
+          "&VERBS\n/a/a/\n*sub is *obj\n&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n"}) {
+        lintPoetText(text);
+        EXPECT_EQ(trackedBlockCount(), before) << text;
     }
 }
 

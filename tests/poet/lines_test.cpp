@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/tracked_memory.h"
 #include "support/model.h"
 
 namespace {
@@ -48,6 +49,38 @@ TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
     EXPECT_EQ(findLine(table, " &NOUNS"), 2);
     EXPECT_EQ(findLine(table, "&VERBS"), table.count);
     releaseTrackedBlocks();
+}
+
+TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::int32_t> numbers;
+    };
+    const Row rows[] = {
+        {"empty text", "", {1}},
+        {"final feed", "a\nb\n", {1, 2, 3}},
+        {"no final feed", "a\nb", {1, 2}},
+        {"comments and blank lines count", ";x\n\n \t\na\n;y\nb", {4, 6}},
+        {"CR LF", "a\r\n\r\n;\r\nb\r\n", {1, 4, 5}},
+        {"a lone CR ends no line", "a\rb\nc", {1, 2}},
+        {"a dropped last line", "a\n;x", {1, 3}},
+        {"a NUL ends the text", std::string("a\n\nb\0c\nd\n", 9), {1, 3}},
+    };
+    for (const Row& row : rows) {
+        std::string numbered = row.text;
+        std::string plain = row.text;
+        std::vector<std::int32_t> numbers;
+        const LineTable withNumbers = prepareNumberedLines(numbered.data(), numbers);
+        const LineTable without = prepareLines(plain.data());
+        EXPECT_EQ(numbers, row.numbers) << row.name;
+        ASSERT_EQ(withNumbers.count, without.count) << row.name;
+        for (std::int32_t i = 0; i < without.count; ++i) {
+            EXPECT_STREQ(withNumbers.lines[i], without.lines[i]) << row.name << " " << i;
+        }
+        trackedFree(withNumbers.lines);
+        trackedFree(without.lines);
+    }
 }
 
 }  // namespace

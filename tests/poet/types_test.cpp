@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/tracked_memory.h"
 #include "support/capture.h"
 #include "support/model.h"
 
@@ -63,6 +64,30 @@ TEST(DiscoverTypesTest, AFileWithoutNamesAsksForZeroBytes) {
     });
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(result.output, "Couldnt allocate 0 bytes\nRan out of memory\n");
+}
+
+TEST(CollectTypeNamesTest, NamesAndIndicesWithoutATypeArray) {
+    const std::int32_t before = trackedBlockCount();
+    std::string text = "x /royal/male/\ny /royal/female/";
+    const LineTable table = prepareLines(text.data());
+    TypeList types;
+    collectTypeNames(table, types);
+    EXPECT_EQ(types.count, 3);
+    EXPECT_EQ(findType(types, "/female/"), 0);
+    EXPECT_EQ(findType(types, "/male/"), 1);
+    EXPECT_EQ(findType(types, "/royal/"), 2);
+    releaseTypeNames(types);
+    EXPECT_EQ(types.count, 0);
+    EXPECT_EQ(findType(types, "/royal/"), -1);
+    trackedFree(table.lines);
+    EXPECT_EQ(trackedBlockCount(), before);
+
+    std::string none = "no names\n";
+    const LineTable empty = prepareLines(none.data());
+    collectTypeNames(empty, types);
+    EXPECT_EQ(types.count, 0);
+    trackedFree(empty.lines);
+    EXPECT_EQ(trackedBlockCount(), before);
 }
 
 }  // namespace
