@@ -1,8 +1,12 @@
 #include "driver/tracked_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
 
 #include "driver/output.h"
 
@@ -15,105 +19,148 @@ void* heapAllocate(std::size_t size) { return std::malloc(size); }
 void heapRelease(void* block) { std::free(block); }
 
 HeapFunctions heap = {&heapAllocate, &heapRelease};
+AllocationCheck allocationCheck = nullptr;
 ProcessEnd processEnd = &exitProcess;
 
 BlockRecord* head = nullptr;
 std::int32_t blockCount = 0;
 
-// Finds a block's record without walking the registry: an open-addressing
-// table, at most half full, holding for each record the link that points at
-// it (`head`, or the `next` of the record just newer), which is all that
-// unlinking needs. Its storage bypasses the heap seam, so a tracked block
-// stays two heap requests.
-using Link = BlockRecord**;
-Link* slots = nullptr;
-std::size_t slotCount = 0;  // 0 or a power of two
+// A large poet file takes millions of small blocks (a noun's text, its type
+// indices), far too many for a heap request each. They are carved, each
+// right behind its record, from chunks; a larger block is a heap request of
+// its own, with its record carved from a chunk. A carved block's bytes are
+// not reused once it is freed: its chunk goes back to the heap at shutdown.
+constexpr std::size_t kGrain = kTrackedAlignment;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
+constexpr std::size_t kRecordBytes = sizeof(BlockRecord);
+static_assert(kRecordBytes % kGrain == 0);
 
-// Neighbouring blocks get neighbouring slots, so that filling the table in
-// allocation order stays in cache; the high bits are scrambled so that
-// separate heap regions (an allocator's size classes, say) do not all start
-// on the same slots.
-std::size_t homeSlot(const void* block) {
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block));
-    const std::uint64_t region = ((bits >> 32) * 0x9E3779B97F4A7C15u) >> 32;
-    return static_cast<std::size_t>((bits >> 4) + region) & (slotCount - 1);
+// The start of every chunk: one bit for each grain of the chunk, set where a
+// live carved block begins, so that `trackedFree` tells a block from any
+// other address.
+struct Chunk {
+    std::uint64_t starts[kChunkBytes / kGrain / 64];
+};
+static_assert(sizeof(Chunk) % kGrain == 0);
+
+Chunk* chunk = nullptr;  // the chunk being carved
+char* cursor = nullptr;  // its first free byte
+char* limit = nullptr;   // its end
+
+// Every chunk and every large block, sorted by address, so that `trackedFree`
+// finds what holds an address by binary search. Its storage bypasses the heap
+// seam: what a test's heap sees are the chunks and large blocks alone.
+struct Region {
+    const char* begin;
+    const char* end;
+    Chunk* chunk;         // null for a large block
+    BlockRecord* record;  // a large block's record
+};
+Region* regions = nullptr;
+std::size_t regionCount = 0;
+std::size_t regionCapacity = 0;
+
+std::size_t roundUp(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+
+bool isCarved(std::int32_t size) { return size <= kLargestCarvedBlock; }
+
+// The first region that begins after `address`.
+Region* regionAfter(const void* address) {
+    const auto* byte = static_cast<const char*>(address);
+    return std::upper_bound(regions, regions + regionCount, byte,
+                            [](const char* a, const Region& region) {
+                                return std::less<const char*>()(a, region.begin);
+                            });
 }
 
-std::size_t nextSlot(std::size_t slot) { return (slot + 1) & (slotCount - 1); }
-
-// The slot that holds `block`'s record, or the empty slot where the search ends.
-std::size_t findSlot(const void* block) {
-    std::size_t slot = homeSlot(block);
-    while (slots[slot] != nullptr && (*slots[slot])->block != block) slot = nextSlot(slot);
-    return slot;
-}
-
-// For a block that is not in the table yet: no record needs to be read.
-std::size_t emptySlot(const void* block) {
-    std::size_t slot = homeSlot(block);
-    while (slots[slot] != nullptr) slot = nextSlot(slot);
-    return slot;
-}
-
-// Empties `slot` and moves later entries of its run back where their search
-// would otherwise stop short, so no deleted markers are needed.
-void clearSlot(std::size_t slot) {
-    for (std::size_t later = nextSlot(slot); slots[later] != nullptr; later = nextSlot(later)) {
-        const std::size_t home = homeSlot((*slots[later])->block);
-        const bool homeBetween =
-            slot < later ? slot < home && home <= later : slot < home || home <= later;
-        if (!homeBetween) {
-            slots[slot] = slots[later];
-            slot = later;
-        }
+bool addRegion(const Region& region) {
+    if (regionCount == regionCapacity) {
+        const std::size_t capacity = regionCapacity == 0 ? 64 : regionCapacity * 2;
+        auto* grown = static_cast<Region*>(std::realloc(regions, capacity * sizeof(Region)));
+        if (grown == nullptr) return false;
+        regions = grown;
+        regionCapacity = capacity;
     }
-    slots[slot] = nullptr;
-}
-
-// Doubles the table; walking the registry gives every record's link.
-bool growIndex() {
-    const std::size_t count = slotCount == 0 ? 64 : slotCount * 2;
-    auto* grown = static_cast<Link*>(std::calloc(count, sizeof(Link)));
-    if (grown == nullptr) return false;
-    std::free(slots);
-    slots = grown;
-    slotCount = count;
-    for (Link link = &head; *link != nullptr; link = &(*link)->next) {
-        slots[emptySlot((*link)->block)] = link;
-    }
+    Region* at = regionAfter(region.begin);
+    std::memmove(at + 1, at, static_cast<std::size_t>(regions + regionCount - at) * sizeof(Region));
+    *at = region;
+    ++regionCount;
     return true;
 }
 
-void* allocateFromHeap(std::int64_t size) {
-    if (size <= 0 || size > std::numeric_limits<std::int32_t>::max()) return nullptr;
-    return heap.allocate(static_cast<std::size_t>(size));
+bool startChunk() {
+    void* memory = heap.allocate(kChunkBytes);
+    if (memory == nullptr) return false;
+    auto* bytes = static_cast<char*>(memory);
+    if (!addRegion(Region{bytes, bytes + kChunkBytes, static_cast<Chunk*>(memory), nullptr})) {
+        heap.release(memory);
+        return false;
+    }
+    chunk = new (memory) Chunk{};
+    cursor = bytes + sizeof(Chunk);
+    limit = bytes + kChunkBytes;
+    return true;
 }
 
-bool recordBlock(void* block, std::int32_t size) {
-    if ((static_cast<std::size_t>(blockCount) + 1) * 2 > slotCount && !growIndex()) return false;
-    auto* record = static_cast<BlockRecord*>(heap.allocate(sizeof(BlockRecord)));
-    if (record == nullptr) return false;
-    // The old head is now pointed at from the new record.
-    if (head != nullptr) slots[findSlot(head->block)] = &record->next;
-    *record = BlockRecord{head, block, size};
+// Makes room for `bytes` in the chunk being carved.
+bool reserve(std::size_t bytes) {
+    return static_cast<std::size_t>(limit - cursor) >= bytes || startChunk();
+}
+
+std::size_t grainOf(const Chunk* holder, const void* address) {
+    return static_cast<std::size_t>(static_cast<const char*>(address) -
+                                    reinterpret_cast<const char*>(holder)) /
+           kGrain;
+}
+
+void markStart(Chunk* holder, const void* block, bool live) {
+    const std::size_t grain = grainOf(holder, block);
+    const std::uint64_t bit = std::uint64_t{1} << (grain % 64);
+    holder->starts[grain / 64] =
+        live ? holder->starts[grain / 64] | bit : holder->starts[grain / 64] & ~bit;
+}
+
+BlockRecord* pushRecord(void* block, std::int32_t size) {
+    auto* record = new (cursor) BlockRecord{head, block, size};
+    cursor += kRecordBytes;
     head = record;
-    slots[emptySlot(block)] = &head;
     ++blockCount;
-    return true;
+    return record;
 }
 
-void release(BlockRecord* record) {
-    --blockCount;
-    heap.release(record->block);
-    heap.release(record);
+void* carveBlock(std::int32_t size) {
+    if (!reserve(kRecordBytes + roundUp(static_cast<std::size_t>(size)))) return nullptr;
+    char* block = cursor + kRecordBytes;
+    pushRecord(block, size);
+    cursor = block + roundUp(static_cast<std::size_t>(size));
+    markStart(chunk, block, true);
+    return block;
+}
+
+void* allocateLarge(std::int32_t size) {
+    if (!reserve(kRecordBytes)) return nullptr;
+    void* block = heap.allocate(static_cast<std::size_t>(size));
+    if (block == nullptr) return nullptr;
+    auto* bytes = static_cast<char*>(block);
+    // The record goes where the cursor is now: no chunk can start in between.
+    auto* record = reinterpret_cast<BlockRecord*>(cursor);
+    if (!addRegion(Region{bytes, bytes + size, nullptr, record})) {
+        heap.release(block);
+        return nullptr;
+    }
+    pushRecord(block, size);
+    return block;
 }
 
 }  // namespace
 
 void* trackedAllocBytes(std::int64_t size, const char* failMessage) {
-    void* block = allocateFromHeap(size);
-    if (block != nullptr && recordBlock(block, static_cast<std::int32_t>(size))) return block;
-    if (block != nullptr) heap.release(block);
+    const bool allowed = allocationCheck == nullptr || allocationCheck(size);
+    if (allowed && size > 0 && size <= std::numeric_limits<std::int32_t>::max()) {
+        const auto count = static_cast<std::int32_t>(size);
+        void* block = isCarved(count) ? carveBlock(count) : allocateLarge(count);
+        if (block != nullptr) return block;
+    }
     if (failMessage != nullptr) writeOutput(failMessage);
     writeOutput("Couldnt allocate ");
     writeDecimal(size);
@@ -126,31 +173,51 @@ void* trackedAlloc(std::int32_t size, const char* failMessage) {
 }
 
 void trackedFree(void* block) {
-    const std::size_t slot = slotCount == 0 ? 0 : findSlot(block);
-    if (slotCount == 0 || slots[slot] == nullptr) {
+    Region* after = regionAfter(block);
+    Region* holder = after == regions ? nullptr : after - 1;
+    if (holder == nullptr ||
+        !std::less<const char*>()(static_cast<const char*>(block), holder->end)) {
         shutdown("Tried to free non existant memory block\n");
     }
-    const Link link = slots[slot];
-    BlockRecord* record = *link;
-    clearSlot(slot);
-    // The next older record is then pointed at through the freed one's link.
-    if (record->next != nullptr) slots[findSlot(record->next->block)] = link;
-    *link = record->next;
-    release(record);
+    BlockRecord* record = nullptr;
+    if (holder->chunk != nullptr) {
+        const std::size_t grain = grainOf(holder->chunk, block);
+        const bool starts = (holder->chunk->starts[grain / 64] >> (grain % 64) & 1) != 0 &&
+                            static_cast<const char*>(block) == holder->begin + grain * kGrain;
+        if (!starts) shutdown("Tried to free non existant memory block\n");
+        markStart(holder->chunk, block, false);
+        record = reinterpret_cast<BlockRecord*>(static_cast<char*>(block) - kRecordBytes);
+    } else {
+        if (holder->begin != block) shutdown("Tried to free non existant memory block\n");
+        record = holder->record;
+        std::memmove(holder, holder + 1,
+                     static_cast<std::size_t>(regions + regionCount - holder - 1) * sizeof(Region));
+        --regionCount;
+        heap.release(block);
+    }
+    record->block = nullptr;
+    --blockCount;
 }
 
 void shutdown(const char* message) {
     if (message != nullptr) writeOutput(message);
-    // Newest first, as freeing the head each time would; then the index goes
-    // as a whole.
-    while (head != nullptr) {
-        BlockRecord* record = head;
-        head = record->next;
-        release(record);
+    // Newest first; the chunks, and the records and blocks carved from them,
+    // go last.
+    for (BlockRecord* record = head; record != nullptr; record = record->next) {
+        if (record->block != nullptr && !isCarved(record->size)) heap.release(record->block);
     }
-    std::free(slots);
-    slots = nullptr;
-    slotCount = 0;
+    head = nullptr;
+    blockCount = 0;
+    for (std::size_t i = regionCount; i-- > 0;) {
+        if (regions[i].chunk != nullptr) heap.release(regions[i].chunk);
+    }
+    std::free(regions);
+    regions = nullptr;
+    regionCount = 0;
+    regionCapacity = 0;
+    chunk = nullptr;
+    cursor = nullptr;
+    limit = nullptr;
     flushOutput();
     processEnd(1);
     std::abort();  // a replaced process end must not return
@@ -161,6 +228,12 @@ std::int32_t trackedBlockCount() { return blockCount; }
 HeapFunctions setHeapFunctions(HeapFunctions replacement) {
     HeapFunctions previous = heap;
     heap = replacement;
+    return previous;
+}
+
+AllocationCheck setAllocationCheck(AllocationCheck check) {
+    AllocationCheck previous = allocationCheck;
+    allocationCheck = check;
     return previous;
 }
 

@@ -1,5 +1,5 @@
 // libFuzzer target over a whole run: an input is a 12-byte header of options
-// and a heap request to refuse, then the poet file. One process runs many
+// and an allocation to refuse, then the poet file. One process runs many
 // inputs: the end of each run is thrown here instead of ending the process.
 #include <dirent.h>
 #include <unistd.h>
@@ -20,8 +20,8 @@
 
 namespace {
 
-// Little-endian: seed (4 bytes), width (4), lines (1), flags (1), the heap
-// request to refuse (2; 0 refuses none).
+// Little-endian: seed (4 bytes), width (4), lines (1), flags (1), the
+// tracked allocation to refuse (2; 0 refuses none).
 constexpr std::size_t kHeaderSize = 12;
 // Every poem is at most this long, so that one input stays quick.
 constexpr std::int32_t kMaxLines = 8;
@@ -48,13 +48,9 @@ struct RunEnded {};
 }
 
 std::int64_t refuseAt = 0;
-std::int64_t heapRequests = 0;
+std::int64_t allocations = 0;
 
-void* allocate(std::size_t size) {
-    return ++heapRequests == refuseAt ? nullptr : std::malloc(size);
-}
-
-void release(void* block) { std::free(block); }
+bool checkAllocation(std::int64_t) { return ++allocations != refuseAt; }
 
 // What a run wrote, kept in constant space however long the poem: its first
 // bytes, its last bytes and its length. Standard output is pointed here.
@@ -138,7 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (kept == nullptr) fail("cannot redirect standard output");
     stdout = kept;
     setProcessEnd(&endRun);
-    setHeapFunctions(HeapFunctions{&allocate, &release});
+    setAllocationCheck(&checkAllocation);
     return 0;
 }
 
@@ -171,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     output = Output{};
-    heapRequests = 0;
+    allocations = 0;
     const std::size_t filesBefore = openFileCount();
     try {
         runBardolex(static_cast<int>(arguments.size()), argv.data());

@@ -1,6 +1,6 @@
-// Refusing every heap request of a run in turn: each refusal ends the run
-// with the messages of the allocation it belongs to, status 1, and every
-// block that the run took given back.
+// Refusing every allocation of a run in turn: each refusal ends the run with
+// the messages of that allocation, status 1, and everything that the run
+// took from the heap given back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -103,41 +103,41 @@ InProcessResult runSweep(const Sweep& sweep) {
     return runInProcess([&] { runBardolex(static_cast<int>(arguments.size()), argv.data()); });
 }
 
-TEST(AllocationSweepTest, EveryRefusedRequestWritesItsAllocationsMessages) {
+TEST(AllocationSweepTest, EveryRefusedAllocationWritesItsMessages) {
     for (const Sweep& sweep : kSweeps) {
-        std::vector<Allocation> allocations(kPoemRun, kPoemRun + sweep.allocations);
-        if (!allocations.empty()) {
+        std::vector<Allocation> expected(kPoemRun, kPoemRun + sweep.allocations);
+        if (!expected.empty()) {
             const std::string file = sourceFile(std::string("tests/fixtures/") + sweep.fixture);
-            allocations[1].size = static_cast<std::int64_t>(file.size()) + 1;
+            expected[1].size = static_cast<std::int64_t>(file.size()) + 1;
         }
-        const std::int64_t requests = 2 * static_cast<std::int64_t>(allocations.size());
+        const auto count = static_cast<std::int64_t>(expected.size());
         {
             TestHeap heap;
+            TestAllocations allocations;
             const InProcessResult result = runSweep(sweep);
             EXPECT_TRUE(result.ended) << sweep.name;
             EXPECT_EQ(result.output, sweep.output) << sweep.name;
-            EXPECT_EQ(heap.requests(), requests) << sweep.name;
+            EXPECT_EQ(allocations.count(), count) << sweep.name;
             EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), heap.requests())
                 << sweep.name;
             EXPECT_EQ(trackedBlockCount(), 0) << sweep.name;
         }
-        // Each allocation asks for its block, then for the block's record;
-        // refusing either writes the same.
-        for (std::int64_t refused = 1; refused <= requests; ++refused) {
-            const Allocation& allocation = allocations[static_cast<std::size_t>((refused - 1) / 2)];
-            const std::string where = std::string(sweep.name) + ", request " +
+        for (std::int64_t refused = 1; refused <= count; ++refused) {
+            const Allocation& allocation = expected[static_cast<std::size_t>(refused - 1)];
+            const std::string where = std::string(sweep.name) + ", allocation " +
                                       std::to_string(refused) + ": " + allocation.what;
-            const std::string expected =
+            const std::string output =
                 std::string(allocation.failMessage != nullptr ? allocation.failMessage : "") +
                 "Couldnt allocate " + std::to_string(allocation.size) +
                 " bytes\nRan out of memory\n";
-            TestHeap heap(refused);
+            TestHeap heap;
+            TestAllocations allocations(refused);
             const InProcessResult result = runSweep(sweep);
             EXPECT_TRUE(result.ended) << where;
-            EXPECT_EQ(result.output, expected) << where;
-            EXPECT_EQ(heap.requests(), refused) << where;
-            // All that was handed out came back: every request but the refused one.
-            EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), refused - 1) << where;
+            EXPECT_EQ(result.output, output) << where;
+            EXPECT_EQ(allocations.count(), refused) << where;
+            // All that the heap handed out came back.
+            EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), heap.requests()) << where;
             EXPECT_EQ(trackedBlockCount(), 0) << where;
         }
     }

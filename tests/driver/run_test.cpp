@@ -108,32 +108,29 @@ TEST_F(RunTest, OptionsThatMeanTheSameWriteTheSameBytes) {
 
 TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
     // The poem buffer is the run's last allocation, after the object and the
-    // subject text buffers; each takes two heap requests, block then record.
+    // subject text buffers.
     const std::vector<std::string> arguments{"poet.txt", "-S1", "-L1"};
     const ProgramResult whole = runWithFaultyHeap(0, arguments, dir.path());
     ASSERT_EQ(whole.output, "\n 1 \n\nThe sea moves the sea.\n\n\n");
-    const long requests = std::stol(whole.errors.substr(whole.errors.find(' ') + 1));
+    const long allocations = std::stol(whole.errors.substr(whole.errors.find(' ') + 1));
     struct Row {
         long fromEnd;
         const char* output;
     };
     static const Row kRows[] = {
-        {1,
-         "Ran out of memory allocating buffer to recieve poems\n"
-         "Couldnt allocate 64000 bytes\nRan out of memory\n"},
         {0,
          "Ran out of memory allocating buffer to recieve poems\n"
          "Couldnt allocate 64000 bytes\nRan out of memory\n"},
-        {3,
+        {1,
          "Couldnt allocate space for object string\n"
          "Couldnt allocate 256 bytes\nRan out of memory\n"},
-        {5,
+        {2,
          "Couldnt allocate space for subject string\n"
          "Couldnt allocate 256 bytes\nRan out of memory\n"},
     };
     for (const Row& row : kRows) {
         const ProgramResult result =
-            runWithFaultyHeap(requests - row.fromEnd, arguments, dir.path());
+            runWithFaultyHeap(allocations - row.fromEnd, arguments, dir.path());
         EXPECT_EQ(result.output, row.output) << row.fromEnd;
         EXPECT_EQ(result.status, 1) << row.fromEnd;
     }

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -12,108 +13,74 @@
 
 namespace {
 
+constexpr std::int32_t kLarge = kLargestCarvedBlock + 1;
+
 TEST(TrackedMemoryTest, ShutdownReleasesNewestFirstAndKeepsOrderAfterFreeFromMiddle) {
     TestHeap heap;
     std::vector<void*> blocks;
     const InProcessResult result = runInProcess([&] {
-        for (int i = 0; i < 4; ++i) blocks.push_back(trackedAlloc(8, nullptr));
-        EXPECT_EQ(trackedBlockCount(), 4);
+        // Large blocks are heap requests of their own, after the chunk that
+        // holds their records; the small ones in between are carved.
+        for (int i = 0; i < 4; ++i) {
+            blocks.push_back(trackedAlloc(kLarge, nullptr));
+            trackedAlloc(8, nullptr);
+        }
+        EXPECT_EQ(trackedBlockCount(), 8);
+        EXPECT_EQ(heap.requests(), 5);
         trackedFree(blocks[1]);
-        EXPECT_EQ(trackedBlockCount(), 3);
+        EXPECT_EQ(trackedBlockCount(), 7);
+        EXPECT_EQ(heap.releases(), (std::vector<const void*>{blocks[1]}));
         shutdown(nullptr);
     });
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(trackedBlockCount(), 0);
-    // Each block is released before its record, so blocks sit at even places.
-    std::vector<const void*> releasedBlocks;
-    for (std::size_t i = 0; i < heap.releases().size(); i += 2) {
-        releasedBlocks.push_back(heap.releases()[i]);
-    }
-    EXPECT_EQ(releasedBlocks,
+    ASSERT_EQ(heap.releases().size(), 5u);
+    EXPECT_EQ(std::vector<const void*>(heap.releases().begin(), heap.releases().begin() + 4),
               (std::vector<const void*>{blocks[1], blocks[3], blocks[2], blocks[0]}));
 }
 
-// Blocks of 100 bytes come from an arena at a fixed stride, so that their
-// addresses crowd the same few places of the registry's index; everything
-// else comes from the real heap.
-constexpr std::size_t kCrowdedSize = 100;
-constexpr std::size_t kStride = std::size_t{1} << 16;
-constexpr std::size_t kArenaBlocks = 400;
-char* arena = nullptr;
-std::size_t arenaUsed = 0;
-std::vector<const void*> arenaReleases;
-
-bool inArena(const void* block) {
-    const auto* byte = static_cast<const char*>(block);
-    return byte >= arena && byte < arena + kStride * kArenaBlocks;
-}
-
-void* crowdedAllocate(std::size_t size) {
-    if (size != kCrowdedSize) return std::malloc(size);
-    return arena + kStride * arenaUsed++;
-}
-
-void crowdedRelease(void* block) {
-    if (inArena(block)) {
-        arenaReleases.push_back(block);
-    } else {
-        std::free(block);
-    }
-}
-
-TEST(TrackedMemoryTest, FreesInAnyOrderWhenAddressesCollide) {
-    // Only the first bytes of each stride are ever touched, if at all.
-    arena = static_cast<char*>(std::malloc(kStride * kArenaBlocks));
-    arenaUsed = 0;
-    arenaReleases.clear();
-    const HeapFunctions previous =
-        setHeapFunctions(HeapFunctions{&crowdedAllocate, &crowdedRelease});
-    std::vector<void*> blocks;
-    std::vector<void*> freed;
-    std::vector<bool> gone;
-    const auto add = [&](std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            blocks.push_back(trackedAlloc(kCrowdedSize, nullptr));
-            gone.push_back(false);
-        }
+TEST(TrackedMemoryTest, BlocksStayApartAndFreeInAnyOrder) {
+    TestHeap heap;
+    // Enough small blocks for several chunks, every seventh one large.
+    constexpr std::size_t kCount = 7000;
+    std::vector<unsigned char*> blocks;
+    std::vector<std::int32_t> sizes;
+    std::vector<bool> gone(kCount, false);
+    const auto fill = [&](std::size_t i) {
+        std::memset(blocks[i], static_cast<int>(i % 251), static_cast<std::size_t>(sizes[i]));
     };
-    const auto give = [&](std::size_t index) {
-        trackedFree(blocks[index]);
-        freed.push_back(blocks[index]);
-        gone[index] = true;
+    const auto intact = [&](std::size_t i) {
+        return std::all_of(blocks[i], blocks[i] + sizes[i],
+                           [&](unsigned char c) { return c == i % 251; });
     };
     const InProcessResult result = runInProcess([&] {
-        add(300);
-        // Every third block, in an order that jumps about the registry, while
-        // the newest stays; then the newest, each time followed by new blocks.
-        for (std::size_t k = 0; k < 100; ++k) give((k * 37) % 100 * 3);
-        add(50);
-        give(349);
-        add(1);
-        give(350);
-        give(299);
-        add(2);
-        for (std::size_t k = 0; k < 100; ++k) give((k * 31) % 100 * 3 + 1);
-        // Their older neighbours, now linked from records freed since.
-        for (std::size_t k = 0; k < 50; ++k) {
-            if (!gone[(k * 13) % 100 * 3 + 2]) give((k * 13) % 100 * 3 + 2);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            sizes.push_back(i % 7 == 0 ? kLarge + static_cast<std::int32_t>(i % 3)
+                                       : 1 + static_cast<std::int32_t>(i % 401));
+            blocks.push_back(static_cast<unsigned char*>(trackedAlloc(sizes[i], nullptr)));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks[i]) % kTrackedAlignment, 0u) << i;
+            fill(i);
         }
-        EXPECT_EQ(trackedBlockCount(), 101);
-        trackedFree(freed[42]);
+        EXPECT_GT(heap.requests(), 3 + static_cast<std::int64_t>(kCount / 7));
+        // Half of them, in an order that jumps about, small and large alike.
+        for (std::size_t k = 0; k < kCount / 2; ++k) {
+            const std::size_t i = k * 3001 % kCount;
+            trackedFree(blocks[i]);
+            gone[i] = true;
+        }
+        EXPECT_EQ(trackedBlockCount(), static_cast<std::int32_t>(kCount - kCount / 2));
+        for (std::size_t i = 0; i < kCount; ++i) {
+            if (!gone[i]) {
+                EXPECT_TRUE(intact(i)) << i;
+            }
+        }
+        trackedFree(blocks[3001]);  // freed above
     });
-    setHeapFunctions(previous);
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(result.output, "Tried to free non existant memory block\n");
     EXPECT_EQ(trackedBlockCount(), 0);
-    // The frees in their order, then shutdown's: newest first, skipping the
-    // ones already given back.
-    std::vector<const void*> expected(freed.begin(), freed.end());
-    for (std::size_t i = blocks.size(); i-- > 0;) {
-        if (!gone[i]) expected.push_back(blocks[i]);
-    }
-    EXPECT_EQ(arenaReleases, expected);
-    std::free(arena);
+    EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), heap.requests());
 }
 
 TEST(TrackedMemoryTest, ShutdownWritesItsMessageOnly) {
@@ -133,19 +100,31 @@ TEST(TrackedMemoryTest, ShutdownWritesItsMessageOnly) {
     }
 }
 
-TEST(TrackedMemoryTest, FreeingAnUntrackedBlockEndsTheRun) {
+TEST(TrackedMemoryTest, FreeingAnythingButALiveBlockEndsTheRun) {
     struct Row {
         const char* name;
-        bool freeTwice;
+        std::int32_t size;
+        bool freeFirst;
+        std::ptrdiff_t offset;  // from the block's start
     };
-    static const Row kRows[] = {{"never tracked", false}, {"already freed", true}};
+    static const Row kRows[] = {
+        {"a small block freed already", 16, true, 0},
+        {"a large block freed already", kLarge, true, 0},
+        {"inside a small block", 16, false, 8},
+        {"inside a large block", kLarge, false, 8},
+        {"the record before a small block", 16, false,
+         -static_cast<std::ptrdiff_t>(sizeof(BlockRecord))},
+        {"never tracked", 0, false, 0},
+    };
     for (const Row& row : kRows) {
         int local = 0;
         const InProcessResult result = runInProcess([&] {
             trackedAlloc(4, nullptr);
-            void* block = trackedAlloc(4, nullptr);
-            trackedFree(block);
-            trackedFree(row.freeTwice ? block : &local);
+            char* block = row.size == 0 ? reinterpret_cast<char*>(&local)
+                                        : static_cast<char*>(trackedAlloc(row.size, nullptr));
+            trackedAlloc(4, nullptr);
+            if (row.freeFirst) trackedFree(block);
+            trackedFree(block + row.offset);
         });
         EXPECT_TRUE(result.ended) << row.name;
         EXPECT_EQ(result.output, "Tried to free non existant memory block\n") << row.name;
@@ -159,35 +138,52 @@ TEST(TrackedMemoryTest, FreeingAnUntrackedBlockEndsTheRun) {
 TEST(TrackedMemoryTest, RefusedRequestsWriteTheirMessageThenTheByteCount) {
     struct Row {
         const char* name;
+        std::int32_t before;  // blocks of 1000 bytes taken first
         std::int64_t failAt;  // heap request to refuse; 0 for none
         std::int64_t size;
         const char* failMessage;
         const char* output;
     };
     static const Row kRows[] = {
-        {"zero bytes", 0, 0, nullptr, "Couldnt allocate 0 bytes\nRan out of memory\n"},
-        {"negative", 0, -1, "Neg\n", "Neg\nCouldnt allocate -1 bytes\nRan out of memory\n"},
-        {"block refused", 3, 100, "No room\n",
-         "No room\nCouldnt allocate 100 bytes\nRan out of memory\n"},
-        {"record refused", 4, 100, nullptr, "Couldnt allocate 100 bytes\nRan out of memory\n"},
-        {"over 32 bits", 0, std::int64_t{1} << 33, "Big\n",
+        {"zero bytes", 0, 0, 0, nullptr, "Couldnt allocate 0 bytes\nRan out of memory\n"},
+        {"negative", 0, 0, -1, "Neg\n", "Neg\nCouldnt allocate -1 bytes\nRan out of memory\n"},
+        {"over 32 bits", 0, 0, std::int64_t{1} << 33, "Big\n",
          "Big\nCouldnt allocate 8589934592 bytes\nRan out of memory\n"},
+        {"the first chunk refused", 0, 1, 100, "No room\n",
+         "No room\nCouldnt allocate 100 bytes\nRan out of memory\n"},
+        {"a large block refused", 1, 2, 5000, nullptr,
+         "Couldnt allocate 5000 bytes\nRan out of memory\n"},
+        // A chunk holds about 250 of them.
+        {"a later chunk refused", 300, 2, 1, nullptr,
+         "Couldnt allocate 1000 bytes\nRan out of memory\n"},
     };
     for (const Row& row : kRows) {
         TestHeap heap(row.failAt);
         const InProcessResult result = runInProcess([&] {
-            trackedAlloc(1, nullptr);  // heap requests 1 and 2
+            for (std::int32_t i = 0; i < row.before; ++i) trackedAlloc(1000, nullptr);
             trackedAllocBytes(row.size, row.failMessage);
         });
         EXPECT_TRUE(result.ended) << row.name;
         EXPECT_EQ(result.output, row.output) << row.name;
         EXPECT_EQ(trackedBlockCount(), 0) << row.name;
-        // Every request the heap met is given back: a block whose record was
-        // refused too, before the first block and its record.
+        // Every request the heap met is given back.
         EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()),
                   heap.requests() - (row.failAt != 0 ? 1 : 0))
             << row.name;
     }
+}
+
+TEST(TrackedMemoryTest, AnAllocationRefusedByTheCheckFailsAsARefusedRequest) {
+    TestHeap heap;
+    TestAllocations allocations(2);
+    const InProcessResult result = runInProcess([] {
+        trackedAlloc(10, nullptr);
+        trackedAlloc(20, "Second\n");
+    });
+    EXPECT_EQ(result.output, "Second\nCouldnt allocate 20 bytes\nRan out of memory\n");
+    EXPECT_EQ(allocations.count(), 2);
+    EXPECT_EQ(heap.requests(), 1);
+    EXPECT_EQ(heap.releases().size(), 1u);
 }
 
 TEST(TrackedMemoryTest, ArrayByteCountsNeverOverflow) {

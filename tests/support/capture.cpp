@@ -20,6 +20,12 @@ std::int64_t requestCount = 0;
 std::vector<const void*> releaseLog;
 HeapFunctions previousHeap;
 
+std::int64_t failAtAllocation = 0;
+std::int64_t allocationCount = 0;
+AllocationCheck previousCheck = nullptr;
+
+bool testCheck(std::int64_t) { return ++allocationCount != failAtAllocation; }
+
 void* testAllocate(std::size_t size) {
     if (++requestCount == failAtRequest) return nullptr;
     return std::malloc(size);
@@ -59,3 +65,13 @@ TestHeap::~TestHeap() { setHeapFunctions(previousHeap); }
 std::int64_t TestHeap::requests() const { return requestCount; }
 
 const std::vector<const void*>& TestHeap::releases() const { return releaseLog; }
+
+TestAllocations::TestAllocations(std::int64_t failAt) {
+    failAtAllocation = failAt;
+    allocationCount = 0;
+    previousCheck = setAllocationCheck(&testCheck);
+}
+
+TestAllocations::~TestAllocations() { setAllocationCheck(previousCheck); }
+
+std::int64_t TestAllocations::count() const { return allocationCount; }

@@ -1,6 +1,6 @@
 // In-process runs: code that may end the run, with its output captured, the
-// end of the process turned into a return, and a heap that can be told to
-// refuse a request.
+// end of the process turned into a return, and a heap or an allocator that
+// can be told to refuse a request.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,9 @@ struct InProcessResult {
 // returns normally are the caller's to release.
 InProcessResult runInProcess(const std::function<void()>& code);
 
-// While alive, every heap request of the tracked memory goes through it: it
-// can refuse its Nth request and records every release in order.
+// While alive, every heap request of the tracked memory (a chunk or a large
+// block) goes through it: it can refuse its Nth request and records every
+// release in order.
 class TestHeap {
   public:
     explicit TestHeap(std::int64_t failAt = 0);  // 0 refuses nothing
@@ -28,4 +29,16 @@ class TestHeap {
 
     std::int64_t requests() const;
     const std::vector<const void*>& releases() const;
+};
+
+// While alive, counts the tracked allocations and refuses the Nth as if the
+// heap could not meet it.
+class TestAllocations {
+  public:
+    explicit TestAllocations(std::int64_t failAt = 0);  // 0 refuses nothing
+    ~TestAllocations();
+    TestAllocations(const TestAllocations&) = delete;
+    TestAllocations& operator=(const TestAllocations&) = delete;
+
+    std::int64_t count() const;
 };

@@ -1,7 +1,8 @@
-// bardolex with a heap that refuses one request, for the tests of what each
-// refused allocation writes. Usage: bardolex-faulty-heap N [arguments...]
-// refuses the Nth heap request (0: none) and, as the run ends, writes the
-// number of requests made to standard error.
+// bardolex with an allocator that refuses one allocation, for the tests of
+// what each refused allocation writes. Usage: bardolex-faulty-heap N
+// [arguments...] refuses the Nth tracked allocation (0: none) as if the heap
+// could not meet it and, as the run ends, writes the number of allocations
+// asked for to standard error.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,14 +12,12 @@
 namespace {
 
 long failAt = 0;
-long requests = 0;
+long allocations = 0;
 
-void* allocate(std::size_t size) { return ++requests == failAt ? nullptr : std::malloc(size); }
-
-void release(void* block) { std::free(block); }
+bool check(std::int64_t) { return ++allocations != failAt; }
 
 [[noreturn]] void end(int status) {
-    std::fprintf(stderr, "requests: %ld\n", requests);
+    std::fprintf(stderr, "allocations: %ld\n", allocations);
     std::exit(status);
 }
 
@@ -30,7 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     failAt = std::strtol(argv[1], nullptr, 10);
-    setHeapFunctions(HeapFunctions{&allocate, &release});
+    setAllocationCheck(&check);
     setProcessEnd(&end);
     argv[1] = argv[0];
     runBardolex(argc - 1, argv + 1);

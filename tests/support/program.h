@@ -33,8 +33,9 @@ class TempDir {
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory, unsigned killAfterSeconds = 0);
 
-// Runs the bardolex binary under test, or the same with a heap that refuses
-// its `failAt`th request and reports on standard error how many it served.
+// Runs the bardolex binary under test, or the same with an allocator that
+// refuses its `failAt`th tracked allocation as the heap would and reports on
+// standard error how many it was asked for.
 ProgramResult runBardolex(const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory, unsigned killAfterSeconds = 0);
 ProgramResult runWithFaultyHeap(long failAt, const std::vector<std::string>& arguments,
