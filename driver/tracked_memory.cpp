@@ -51,14 +51,16 @@ char* limit = nullptr;   // its end
 // finds what holds an address by binary search. Its storage bypasses the heap
 // seam: what a test's heap sees are the chunks and large blocks alone.
 struct Region {
-    const char* begin;
-    const char* end;
+    char* begin;
+    char* end;
     Chunk* chunk;         // null for a large block
     BlockRecord* record;  // a large block's record
+    std::uint64_t age;    // how many regions were made before it
 };
 Region* regions = nullptr;
 std::size_t regionCount = 0;
 std::size_t regionCapacity = 0;
+std::uint64_t regionsMade = 0;
 
 std::size_t roundUp(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
 
@@ -84,6 +86,7 @@ bool addRegion(const Region& region) {
     Region* at = regionAfter(region.begin);
     std::memmove(at + 1, at, static_cast<std::size_t>(regions + regionCount - at) * sizeof(Region));
     *at = region;
+    at->age = regionsMade++;
     ++regionCount;
     return true;
 }
@@ -92,7 +95,7 @@ bool startChunk() {
     void* memory = heap.allocate(kChunkBytes);
     if (memory == nullptr) return false;
     auto* bytes = static_cast<char*>(memory);
-    if (!addRegion(Region{bytes, bytes + kChunkBytes, static_cast<Chunk*>(memory), nullptr})) {
+    if (!addRegion(Region{bytes, bytes + kChunkBytes, static_cast<Chunk*>(memory), nullptr, 0})) {
         heap.release(memory);
         return false;
     }
@@ -144,7 +147,7 @@ void* allocateLarge(std::int32_t size) {
     auto* bytes = static_cast<char*>(block);
     // The record goes where the cursor is now: no chunk can start in between.
     auto* record = reinterpret_cast<BlockRecord*>(cursor);
-    if (!addRegion(Region{bytes, bytes + size, nullptr, record})) {
+    if (!addRegion(Region{bytes, bytes + size, nullptr, record, 0})) {
         heap.release(block);
         return nullptr;
     }
@@ -201,20 +204,20 @@ void trackedFree(void* block) {
 
 void shutdown(const char* message) {
     if (message != nullptr) writeOutput(message);
-    // Newest first; the chunks, and the records and blocks carved from them,
-    // go last.
-    for (BlockRecord* record = head; record != nullptr; record = record->next) {
-        if (record->block != nullptr && !isCarved(record->size)) heap.release(record->block);
+    // Newest first, a chunk taking with it every block carved from it. Only
+    // the regions are walked: the records may be millions.
+    std::sort(regions, regions + regionCount,
+              [](const Region& a, const Region& b) { return a.age > b.age; });
+    for (std::size_t i = 0; i < regionCount; ++i) {
+        heap.release(regions[i].begin);
     }
     head = nullptr;
     blockCount = 0;
-    for (std::size_t i = regionCount; i-- > 0;) {
-        if (regions[i].chunk != nullptr) heap.release(regions[i].chunk);
-    }
     std::free(regions);
     regions = nullptr;
     regionCount = 0;
     regionCapacity = 0;
+    regionsMade = 0;
     chunk = nullptr;
     cursor = nullptr;
     limit = nullptr;

@@ -19,60 +19,48 @@ std::size_t deleteCarriageReturns(char* text) {
     return static_cast<std::size_t>(end - text);
 }
 
-// The next line feed at or after `from`, or `end` (the text's NUL) if none.
-char* nextFeed(char* from, char* end) {
-    auto* feed = static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-    return feed != nullptr ? feed : end;
-}
-
-// Moves the lines worth keeping to the front; returns the kept length. Each
-// pass of the loop is one line of the original text, so `numbers` (if not
-// null) learns where every kept line came from.
-std::size_t dropCommentsAndBlankLines(char* text, std::size_t length,
-                                      std::vector<std::int32_t>* numbers) {
-    std::size_t kept = 0;
+// One pass moves every line worth keeping to the front, its trailing blanks
+// dropped and its line feed turned into a NUL; returns how many lines the
+// table will hold. `numbers` (if not null) learns where each came from.
+std::int32_t keepLines(char* text, std::size_t length, std::vector<std::int32_t>* numbers) {
+    const char* const end = text + length;
+    char* kept = text;
+    std::int32_t count = 0;
     std::int32_t number = 1;
-    for (std::size_t start = 0; start < length; ++number) {
-        const auto* feed =
-            static_cast<const char*>(std::memchr(text + start, '\n', length - start));
-        const std::size_t next =
-            feed != nullptr ? static_cast<std::size_t>(feed - text) + 1 : length;
-        const bool keep = text[start] != ';' && std::any_of(text + start, text + next, [](char c) {
-                              return c != '\n' && !isBlank(c);
-                          });
-        if (keep) {
+    // An empty text is one empty line, as is what follows a final line feed.
+    bool lastHadFeed = true;
+    for (const char* start = text; start < end; ++number) {
+        const auto* feed = static_cast<const char*>(
+            std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+        const char* stop = feed != nullptr ? feed : end;
+        while (stop > start && isBlank(stop[-1])) --stop;
+        if (stop > start && *start != ';') {
             if (numbers != nullptr) numbers->push_back(number);
-            // Until the first line is dropped, every kept line is in place.
-            if (kept != start) std::memmove(text + kept, text + start, next - start);
-            kept += next - start;
+            const auto size = static_cast<std::size_t>(stop - start);
+            if (kept != start) std::memmove(kept, start, size);
+            kept += size;
+            *kept++ = '\0';
+            ++count;
+            lastHadFeed = feed != nullptr;
         }
-        start = next;
+        start = feed != nullptr ? feed + 1 : end;
     }
-    text[kept] = '\0';
-    // The empty line that follows a final line feed, or that an empty text is.
-    if (numbers != nullptr && (kept == 0 || text[kept - 1] == '\n')) numbers->push_back(number);
-    return kept;
-}
-
-void trimTrailingBlanks(char* line, char* end) {
-    while (end > line && (isBlank(end[-1]) || end[-1] == '\0')) *--end = '\0';
+    if (lastHadFeed) {
+        if (numbers != nullptr) numbers->push_back(number);
+        *kept = '\0';
+        ++count;
+    }
+    return count;
 }
 
 LineTable prepare(char* text, std::vector<std::int32_t>* numbers) {
-    std::size_t length = deleteCarriageReturns(text);
-    length = dropCommentsAndBlankLines(text, length, numbers);
-    char* const end = text + length;
-
-    std::int32_t count = 1;
-    for (char* feed = nextFeed(text, end); feed != end; feed = nextFeed(feed + 1, end)) ++count;
+    const std::size_t length = deleteCarriageReturns(text);
+    const std::int32_t count = keepLines(text, length, numbers);
     auto** lines = trackedAllocArray<char*>(count, "Trouble allocating memory for poet file\n");
-    char* start = text;
+    char* line = text;
     for (std::int32_t i = 0; i < count; ++i) {
-        lines[i] = start;
-        char* feed = nextFeed(start, end);
-        *feed = '\0';  // the last line's "feed" is the text's own NUL
-        trimTrailingBlanks(start, feed);
-        start = feed + 1;
+        lines[i] = line;
+        line += std::strlen(line) + 1;
     }
     return LineTable{lines, count};
 }
@@ -85,10 +73,24 @@ LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers) {
     return prepare(text, &numbers);
 }
 
-std::int32_t findLine(LineTable table, const char* text) {
-    for (std::int32_t i = 0; i < table.count; ++i) {
-        // Most lines differ from a keyword in their first byte.
-        if (table.lines[i][0] == text[0] && std::strcmp(table.lines[i], text) == 0) return i;
+void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {
+    std::fill(found.begin(), found.end(), table.count);
+    std::size_t missing = texts.size();
+    for (std::int32_t i = 0; i < table.count && missing > 0; ++i) {
+        const char* line = table.lines[i];
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            // Most lines differ from every text in their first byte.
+            if (found[k] == table.count && line[0] == texts[k][0] &&
+                std::strcmp(line, texts[k]) == 0) {
+                found[k] = i;
+                --missing;
+            }
+        }
     }
-    return table.count;
+}
+
+std::int32_t findLine(LineTable table, const char* text) {
+    std::int32_t found = table.count;
+    findLines(table, std::span(&text, 1), std::span(&found, 1));
+    return found;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The prepared lines, in file order, each NUL-terminated inside the text block.
@@ -26,3 +27,7 @@ LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers);
 
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);
+
+// `findLine` for each of `texts` at once, in one walk over the table; `found`
+// has room for one index per text.
+void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found);

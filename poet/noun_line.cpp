@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "driver/output.h"
@@ -19,10 +20,22 @@ char* copyPrefix(const char* text, std::size_t length) {
 }  // namespace
 
 const GenderMarker* findGenderMarker(std::string_view line) {
-    for (const GenderMarker& marker : kGenderMarkers) {
-        if (line.find(marker.marker) != std::string_view::npos) return &marker;
+    // Every marker begins with "(", so one walk over the line's "(" finds the
+    // earliest marker of the order that occurs anywhere.
+    const GenderMarker* found = nullptr;
+    for (std::size_t open = line.find('('); open != std::string_view::npos;
+         open = line.find('(', open + 1)) {
+        const std::string_view rest = line.substr(open);
+        for (const GenderMarker* marker = kGenderMarkers;
+             marker != found && marker != std::end(kGenderMarkers); ++marker) {
+            if (rest.starts_with(marker->marker)) {
+                found = marker;
+                break;
+            }
+        }
+        if (found == kGenderMarkers) break;
     }
-    return nullptr;
+    return found;
 }
 
 std::int32_t declaredTypeCount(std::string_view line) {
@@ -49,7 +62,8 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
         shutdown("It went wrong\n");
     }
     noun.gender = marker->gender;
-    noun.text = copyPrefix(line, static_cast<std::size_t>(std::strchr(line, '(') - line));
+    // The marker holds a "(", so there is one; the bound only reassures the compiler.
+    noun.text = copyPrefix(line, std::min(text.find('('), text.size()));
 
     const std::int32_t declared = declaredTypeCount(text);
     if (declared < 1) {

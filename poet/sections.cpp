@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "driver/output.h"
@@ -17,16 +18,36 @@ namespace {
     failLoad("\n");
 }
 
+// Where each section's keywords are, in the order the loader reads them.
+struct SectionLines {
+    Section exclamations;
+    Section nouns;
+    Section verbs;
+    Section qualities;
+};
+
+// One walk over the table for all eight keywords.
+SectionLines locateSections(LineTable table) {
+    static constexpr const char* kKeywords[] = {
+        kExclamationKeywords.start, kExclamationKeywords.end, kNounKeywords.start,
+        kNounKeywords.end,          kVerbKeywords.start,      kVerbKeywords.end,
+        kQualityKeywords.start,     kQualityKeywords.end,
+    };
+    std::int32_t found[std::size(kKeywords)];
+    findLines(table, kKeywords, found);
+    return SectionLines{
+        {found[0], found[1]}, {found[2], found[3]}, {found[4], found[5]}, {found[6], found[7]}};
+}
+
 // The start keyword is tested before the end keyword.
-Section findSection(LineTable table, SectionKeywords keywords) {
-    const Section section = locateSection(table, keywords);
+Section checkSection(LineTable table, Section section, SectionKeywords keywords) {
     if (section.start == table.count) failMissing(keywords.start);
     if (section.end == table.count) failMissing(keywords.end);
     return section;
 }
 
-void readExclamations(LineTable table, Poet& poet) {
-    const Section section = findSection(table, kExclamationKeywords);
+void readExclamations(LineTable table, Section found, Poet& poet) {
+    const Section section = checkSection(table, found, kExclamationKeywords);
     poet.exclamationCount = section.bodyLength();
     if (poet.exclamationCount <= 0) failLoad("Dodgy exclamation data\n");
     poet.exclamations = trackedAllocArray<char*>(
@@ -40,8 +61,8 @@ void readExclamations(LineTable table, Poet& poet) {
     }
 }
 
-void readNouns(LineTable table, const TypeList& types, Poet& poet) {
-    const Section section = findSection(table, kNounKeywords);
+void readNouns(LineTable table, Section found, const TypeList& types, Poet& poet) {
+    const Section section = checkSection(table, found, kNounKeywords);
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) failLoad("No nouns found\n");
     poet.nouns = trackedAllocArray<Noun>(poet.nounCount, "Ran out of memory\n");
@@ -87,8 +108,8 @@ void completeTemplate(Verb& verb) {
     verb.text = text;
 }
 
-void readVerbs(LineTable table, const TypeList& types, Poet& poet) {
-    const Section section = findSection(table, kVerbKeywords);
+void readVerbs(LineTable table, Section found, const TypeList& types, Poet& poet) {
+    const Section section = checkSection(table, found, kVerbKeywords);
     poet.verbCount = countTemplates(table, section);
     if (poet.verbCount == 0) failLoad("There arent any verbs\n");
     poet.verbs =
@@ -108,8 +129,8 @@ void readVerbs(LineTable table, const TypeList& types, Poet& poet) {
     for (std::int32_t i = 0; i < poet.verbCount; ++i) completeTemplate(poet.verbs[i]);
 }
 
-void readQualities(LineTable table, const TypeList& types, Poet& poet) {
-    const Section section = findSection(table, kQualityKeywords);
+void readQualities(LineTable table, Section found, const TypeList& types, Poet& poet) {
+    const Section section = checkSection(table, found, kQualityKeywords);
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         const char* header = table.lines[line];
         if (isQualityLine(header)) failLoad("Corrupt quality data\n");
@@ -153,8 +174,9 @@ VerbHeader readVerbHeader(std::string_view line, const TypeList& types) {
 }
 
 void parseSections(LineTable table, const TypeList& types, Poet& poet) {
-    readExclamations(table, poet);
-    readNouns(table, types, poet);
-    readVerbs(table, types, poet);
-    readQualities(table, types, poet);
+    const SectionLines sections = locateSections(table);
+    readExclamations(table, sections.exclamations, poet);
+    readNouns(table, sections.nouns, types, poet);
+    readVerbs(table, sections.verbs, types, poet);
+    readQualities(table, sections.qualities, types, poet);
 }

@@ -6,10 +6,40 @@
 
 namespace {
 
+std::uint64_t load64(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+std::uint64_t load32(const char* bytes) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return hash ^ (hash >> 29);
+}
+
+// Eight bytes a step, every byte counted: names are hashed millions of times
+// in a large file, and hashing them byte by byte was a good part of loading.
 std::size_t hashName(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-    return static_cast<std::size_t>(hash);
+    const char* bytes = name.data();
+    std::size_t left = name.size();
+    std::uint64_t hash = mix(0x243F6A8885A308D3u, left);
+    for (; left > 8; bytes += 8, left -= 8) hash = mix(hash, load64(bytes));
+    // The last one to eight bytes, read as two words that may overlap.
+    std::uint64_t tail = 0;
+    if (left >= 4) {
+        tail = load32(bytes) << 32 | load32(bytes + left - 4);
+    } else {
+        for (std::size_t i = 0; i < left; ++i) {
+            tail = tail << 8 | static_cast<unsigned char>(bytes[i]);
+        }
+    }
+    return static_cast<std::size_t>(mix(hash, tail));
 }
 
 std::string_view nameOf(const TypeListEntry& entry) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
     EXPECT_EQ(findLine(table, "&NOUNS"), 1);
     EXPECT_EQ(findLine(table, " &NOUNS"), 2);
     EXPECT_EQ(findLine(table, "&VERBS"), table.count);
+    // Several at once, each as alone: a text given twice, one that no line
+    // equals, one that another begins with.
+    const char* const texts[] = {"&NOUNSX", "&VERBS", "&NOUNS", "x", "&NOUNS"};
+    std::int32_t found[5];
+    findLines(table, texts, found);
+    EXPECT_EQ(std::vector<std::int32_t>(found, found + 5),
+              (std::vector<std::int32_t>{4, table.count, 1, 0, 1}));
     releaseTrackedBlocks();
 }
 
