@@ -204,15 +204,18 @@ void trackedFree(void* block) {
 
 void shutdown(const char* message) {
     if (message != nullptr) writeOutput(message);
-    // Newest first, a chunk taking with it every block carved from it. Only
-    // the regions are walked: the records may be millions.
-    std::sort(regions, regions + regionCount,
-              [](const Region& a, const Region& b) { return a.age > b.age; });
-    for (std::size_t i = 0; i < regionCount; ++i) {
-        heap.release(regions[i].begin);
+    // Newest first: each large block as the walk meets its record, then the
+    // chunks, which take the carved blocks and every record with them.
+    for (const BlockRecord* record = head; record != nullptr; record = record->next) {
+        if (record->block != nullptr && !isCarved(record->size)) heap.release(record->block);
     }
     head = nullptr;
     blockCount = 0;
+    std::sort(regions, regions + regionCount,
+              [](const Region& a, const Region& b) { return a.age > b.age; });
+    for (std::size_t i = 0; i < regionCount; ++i) {
+        if (regions[i].chunk != nullptr) heap.release(regions[i].chunk);
+    }
     std::free(regions);
     regions = nullptr;
     regionCount = 0;

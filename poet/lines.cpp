@@ -1,6 +1,7 @@
 #include "poet/lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "driver/tracked_memory.h"
@@ -75,13 +76,15 @@ LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers) {
 
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {
     std::fill(found.begin(), found.end(), table.count);
+    // Most lines differ from every text in their first byte.
+    std::array<bool, 256> firstBytes{};
+    for (const char* text : texts) firstBytes[static_cast<unsigned char>(text[0])] = true;
     std::size_t missing = texts.size();
     for (std::int32_t i = 0; i < table.count && missing > 0; ++i) {
         const char* line = table.lines[i];
+        if (!firstBytes[static_cast<unsigned char>(line[0])]) continue;
         for (std::size_t k = 0; k < texts.size(); ++k) {
-            // Most lines differ from every text in their first byte.
-            if (found[k] == table.count && line[0] == texts[k][0] &&
-                std::strcmp(line, texts[k]) == 0) {
+            if (found[k] == table.count && std::strcmp(line, texts[k]) == 0) {
                 found[k] = i;
                 --missing;
             }
