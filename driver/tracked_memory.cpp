@@ -26,10 +26,11 @@ BlockRecord* head = nullptr;
 std::int32_t blockCount = 0;
 
 // A large poet file takes millions of small blocks (a noun's text, its type
-// indices), far too many for a heap request each. They are carved, each
-// right behind its record, from chunks; a larger block is a heap request of
-// its own, with its record carved from a chunk. A carved block's bytes are
-// not reused once it is freed: its chunk goes back to the heap at shutdown.
+// indices), far too many for a heap request, or even a record, each. They
+// are carved from chunks, which record where each begins and go back to the
+// heap whole at shutdown, so a carved block's bytes are not reused once it is
+// freed. A larger block is a heap request of its own, with a record in the
+// registry, carved from a chunk too.
 constexpr std::size_t kGrain = kTrackedAlignment;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 constexpr std::size_t kRecordBytes = sizeof(BlockRecord);
@@ -123,20 +124,13 @@ void markStart(Chunk* holder, const void* block, bool live) {
         live ? holder->starts[grain / 64] | bit : holder->starts[grain / 64] & ~bit;
 }
 
-BlockRecord* pushRecord(void* block, std::int32_t size) {
-    auto* record = new (cursor) BlockRecord{head, block, size};
-    cursor += kRecordBytes;
-    head = record;
-    ++blockCount;
-    return record;
-}
-
 void* carveBlock(std::int32_t size) {
-    if (!reserve(kRecordBytes + roundUp(static_cast<std::size_t>(size)))) return nullptr;
-    char* block = cursor + kRecordBytes;
-    pushRecord(block, size);
-    cursor = block + roundUp(static_cast<std::size_t>(size));
+    const std::size_t bytes = roundUp(static_cast<std::size_t>(size));
+    if (!reserve(bytes)) return nullptr;
+    char* block = cursor;
+    cursor += bytes;
     markStart(chunk, block, true);
+    ++blockCount;
     return block;
 }
 
@@ -151,7 +145,9 @@ void* allocateLarge(std::int32_t size) {
         heap.release(block);
         return nullptr;
     }
-    pushRecord(block, size);
+    head = new (cursor) BlockRecord{head, block, size};
+    cursor += kRecordBytes;
+    ++blockCount;
     return block;
 }
 
@@ -182,32 +178,29 @@ void trackedFree(void* block) {
         !std::less<const char*>()(static_cast<const char*>(block), holder->end)) {
         shutdown("Tried to free non existant memory block\n");
     }
-    BlockRecord* record = nullptr;
     if (holder->chunk != nullptr) {
         const std::size_t grain = grainOf(holder->chunk, block);
         const bool starts = (holder->chunk->starts[grain / 64] >> (grain % 64) & 1) != 0 &&
                             static_cast<const char*>(block) == holder->begin + grain * kGrain;
         if (!starts) shutdown("Tried to free non existant memory block\n");
         markStart(holder->chunk, block, false);
-        record = reinterpret_cast<BlockRecord*>(static_cast<char*>(block) - kRecordBytes);
     } else {
         if (holder->begin != block) shutdown("Tried to free non existant memory block\n");
-        record = holder->record;
+        holder->record->block = nullptr;
         std::memmove(holder, holder + 1,
                      static_cast<std::size_t>(regions + regionCount - holder - 1) * sizeof(Region));
         --regionCount;
         heap.release(block);
     }
-    record->block = nullptr;
     --blockCount;
 }
 
 void shutdown(const char* message) {
     if (message != nullptr) writeOutput(message);
-    // Newest first: each large block as the walk meets its record, then the
-    // chunks, which take the carved blocks and every record with them.
+    // Newest first: the large blocks as the registry lists them, then the
+    // chunks, which take the carved blocks and the records with them.
     for (const BlockRecord* record = head; record != nullptr; record = record->next) {
-        if (record->block != nullptr && !isCarved(record->size)) heap.release(record->block);
+        if (record->block != nullptr) heap.release(record->block);
     }
     head = nullptr;
     blockCount = 0;

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// One tracked block. The registry is a list of these, newest at the head,
-// linked by `next`. A freed block's record stays in the list until
-// `shutdown`, with `block` null.
+// One large tracked block, a heap request of its own. The registry is a list
+// of these, newest at the head, linked by `next`; a freed block's record stays
+// in the list until `shutdown`, with `block` null. Small blocks are recorded
+// by the chunk they are carved from.
 struct BlockRecord {
     BlockRecord* next;
     void* block;

@@ -112,8 +112,7 @@ TEST(TrackedMemoryTest, FreeingAnythingButALiveBlockEndsTheRun) {
         {"a large block freed already", kLarge, true, 0},
         {"inside a small block", 16, false, 8},
         {"inside a large block", kLarge, false, 8},
-        {"the record before a small block", 16, false,
-         -static_cast<std::ptrdiff_t>(sizeof(BlockRecord))},
+        {"just before a small block", 16, false, -4},
         {"never tracked", 0, false, 0},
     };
     for (const Row& row : kRows) {
