@@ -10,6 +10,17 @@
 
 #include "driver/output.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BARDOLEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BARDOLEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef BARDOLEX_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 [[noreturn]] void exitProcess(int status) { std::exit(status); }
@@ -43,6 +54,21 @@ struct Chunk {
     std::uint64_t starts[kChunkBytes / kGrain / 64];
 };
 static_assert(sizeof(Chunk) % kGrain == 0);
+
+// AddressSanitizer guards heap requests, not what is carved inside them, so
+// under it the uncarved rest of a chunk and a gap after each carved block are
+// poisoned: an overrun is caught as it would be with a heap request per
+// block. (A carved block's bytes are never reused, so a use after free reads
+// stale bytes of its own and harms no other block.)
+#ifdef BARDOLEX_ADDRESS_SANITIZER
+constexpr std::size_t kGuardBytes = 16;
+void guard(const void* from, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(from, bytes); }
+void unguard(const void* from, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(from, bytes); }
+#else
+constexpr std::size_t kGuardBytes = 0;
+void guard(const void*, std::size_t) {}
+void unguard(const void*, std::size_t) {}
+#endif
 
 Chunk* chunk = nullptr;  // the chunk being carved
 char* cursor = nullptr;  // its first free byte
@@ -103,6 +129,7 @@ bool startChunk() {
     chunk = new (memory) Chunk{};
     cursor = bytes + sizeof(Chunk);
     limit = bytes + kChunkBytes;
+    guard(cursor, static_cast<std::size_t>(limit - cursor));
     return true;
 }
 
@@ -125,10 +152,11 @@ void markStart(Chunk* holder, const void* block, bool live) {
 }
 
 void* carveBlock(std::int32_t size) {
-    const std::size_t bytes = roundUp(static_cast<std::size_t>(size));
+    const std::size_t bytes = roundUp(static_cast<std::size_t>(size)) + kGuardBytes;
     if (!reserve(bytes)) return nullptr;
     char* block = cursor;
     cursor += bytes;
+    unguard(block, static_cast<std::size_t>(size));
     markStart(chunk, block, true);
     ++blockCount;
     return block;
@@ -145,6 +173,7 @@ void* allocateLarge(std::int32_t size) {
         heap.release(block);
         return nullptr;
     }
+    unguard(cursor, kRecordBytes);
     head = new (cursor) BlockRecord{head, block, size};
     cursor += kRecordBytes;
     ++blockCount;
@@ -207,7 +236,9 @@ void shutdown(const char* message) {
     std::sort(regions, regions + regionCount,
               [](const Region& a, const Region& b) { return a.age > b.age; });
     for (std::size_t i = 0; i < regionCount; ++i) {
-        if (regions[i].chunk != nullptr) heap.release(regions[i].chunk);
+        if (regions[i].chunk == nullptr) continue;
+        unguard(regions[i].begin, kChunkBytes);
+        heap.release(regions[i].chunk);
     }
     std::free(regions);
     regions = nullptr;

@@ -7,7 +7,8 @@ source .ci/lib.sh
 need_packages valgrind
 
 build=build-valgrind
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# valgrind follows the heap through the shared C library only.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARDOLEX_STATIC_RUNTIME=OFF >/dev/null
 cmake --build "$build"
 
 logs=$(mktemp -d)

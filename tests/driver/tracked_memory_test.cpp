@@ -195,3 +195,41 @@ TEST(TrackedMemoryTest, ArrayByteCountsNeverOverflow) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef UNDER_ADDRESS_SANITIZER
+namespace {
+
+// Carved blocks share their chunk, so only the poisoned gaps between them let
+// the sanitizer see an overrun.
+TEST(TrackedMemoryDeathTest, TheSanitizerSeesInsideChunks) {
+    struct Row {
+        const char* name;
+        std::size_t offset;
+    };
+    static const Row kRows[] = {
+        {"one byte past the end", 5},
+        {"past the rounding", 9},
+    };
+    for (const Row& row : kRows) {
+        EXPECT_DEATH(
+            {
+                trackedAlloc(8, nullptr);
+                auto* block = static_cast<volatile char*>(trackedAlloc(5, nullptr));
+                trackedAlloc(8, nullptr);
+                block[row.offset] = 1;
+            },
+            "use-after-poison")
+            << row.name;
+    }
+}
+
+}  // namespace
+#endif
