@@ -267,6 +267,8 @@ AllocationCheck setAllocationCheck(AllocationCheck check) {
     return previous;
 }
 
+bool carvedBlocksGuarded() { return kGuardBytes > 0; }
+
 ProcessEnd setProcessEnd(ProcessEnd end) {
     ProcessEnd previous = processEnd;
     processEnd = end;

@@ -70,5 +70,9 @@ HeapFunctions setHeapFunctions(HeapFunctions heap);
 using AllocationCheck = bool (*)(std::int64_t size);
 AllocationCheck setAllocationCheck(AllocationCheck check);
 
+// Whether AddressSanitizer watches the gaps between carved blocks: true in a
+// build with it, where each carved block is followed by a poisoned gap.
+bool carvedBlocksGuarded();
+
 using ProcessEnd = void (*)(int status);
 ProcessEnd setProcessEnd(ProcessEnd end);

@@ -194,22 +194,10 @@ TEST(TrackedMemoryTest, ArrayByteCountsNeverOverflow) {
     EXPECT_EQ(result.output, "Records\nCouldnt allocate 2199023254528 bytes\nRan out of memory\n");
 }
 
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifdef UNDER_ADDRESS_SANITIZER
-namespace {
-
 // Carved blocks share their chunk, so only the poisoned gaps between them let
 // the sanitizer see an overrun.
 TEST(TrackedMemoryDeathTest, TheSanitizerSeesInsideChunks) {
+    if (!carvedBlocksGuarded()) GTEST_SKIP() << "only a sanitizer build guards carved blocks";
     struct Row {
         const char* name;
         std::size_t offset;
@@ -232,4 +220,3 @@ TEST(TrackedMemoryDeathTest, TheSanitizerSeesInsideChunks) {
 }
 
 }  // namespace
-#endif
