@@ -1,6 +1,6 @@
-// Tracked memory: every block of a run is recorded in one registry, and
-// `shutdown`, the only way the process ends, releases them all newest first.
-// Allocation never fails towards its caller: a refused request ends the run.
+// Tracked memory: every block of a run is recorded, and `shutdown`, the only
+// way the process ends, releases them all newest first. Allocation never
+// fails towards its caller: a refused request ends the run.
 #pragma once
 
 #include <cstddef>
