@@ -47,10 +47,11 @@ constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 constexpr std::size_t kRecordBytes = sizeof(BlockRecord);
 static_assert(kRecordBytes % kGrain == 0);
 
-// The start of every chunk: one bit for each grain of the chunk, set where a
-// live carved block begins, so that `trackedFree` tells a block from any
-// other address.
+// The start of every chunk: the chunk made before it, and one bit for each
+// grain of the chunk, set where a live carved block begins, so that
+// `trackedFree` tells a block from any other address.
 struct Chunk {
+    Chunk* older;
     std::uint64_t starts[kChunkBytes / kGrain / 64];
 };
 static_assert(sizeof(Chunk) % kGrain == 0);
@@ -70,7 +71,7 @@ void guard(const void*, std::size_t) {}
 void unguard(const void*, std::size_t) {}
 #endif
 
-Chunk* chunk = nullptr;  // the chunk being carved
+Chunk* chunk = nullptr;  // the newest chunk, being carved
 char* cursor = nullptr;  // its first free byte
 char* limit = nullptr;   // its end
 
@@ -82,12 +83,10 @@ struct Region {
     char* end;
     Chunk* chunk;         // null for a large block
     BlockRecord* record;  // a large block's record
-    std::uint64_t age;    // how many regions were made before it
 };
 Region* regions = nullptr;
 std::size_t regionCount = 0;
 std::size_t regionCapacity = 0;
-std::uint64_t regionsMade = 0;
 
 std::size_t roundUp(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
 
@@ -113,7 +112,6 @@ bool addRegion(const Region& region) {
     Region* at = regionAfter(region.begin);
     std::memmove(at + 1, at, static_cast<std::size_t>(regions + regionCount - at) * sizeof(Region));
     *at = region;
-    at->age = regionsMade++;
     ++regionCount;
     return true;
 }
@@ -122,11 +120,11 @@ bool startChunk() {
     void* memory = heap.allocate(kChunkBytes);
     if (memory == nullptr) return false;
     auto* bytes = static_cast<char*>(memory);
-    if (!addRegion(Region{bytes, bytes + kChunkBytes, static_cast<Chunk*>(memory), nullptr, 0})) {
+    if (!addRegion(Region{bytes, bytes + kChunkBytes, static_cast<Chunk*>(memory), nullptr})) {
         heap.release(memory);
         return false;
     }
-    chunk = new (memory) Chunk{};
+    chunk = new (memory) Chunk{chunk, {}};
     cursor = bytes + sizeof(Chunk);
     limit = bytes + kChunkBytes;
     guard(cursor, static_cast<std::size_t>(limit - cursor));
@@ -169,7 +167,7 @@ void* allocateLarge(std::int32_t size) {
     auto* bytes = static_cast<char*>(block);
     // The record goes where the cursor is now: no chunk can start in between.
     auto* record = reinterpret_cast<BlockRecord*>(cursor);
-    if (!addRegion(Region{bytes, bytes + size, nullptr, record, 0})) {
+    if (!addRegion(Region{bytes, bytes + size, nullptr, record})) {
         heap.release(block);
         return nullptr;
     }
@@ -233,19 +231,16 @@ void shutdown(const char* message) {
     }
     head = nullptr;
     blockCount = 0;
-    std::sort(regions, regions + regionCount,
-              [](const Region& a, const Region& b) { return a.age > b.age; });
-    for (std::size_t i = 0; i < regionCount; ++i) {
-        if (regions[i].chunk == nullptr) continue;
-        unguard(regions[i].begin, kChunkBytes);
-        heap.release(regions[i].chunk);
+    while (chunk != nullptr) {
+        Chunk* older = chunk->older;
+        unguard(chunk, kChunkBytes);
+        heap.release(chunk);
+        chunk = older;
     }
     std::free(regions);
     regions = nullptr;
     regionCount = 0;
     regionCapacity = 0;
-    regionsMade = 0;
-    chunk = nullptr;
     cursor = nullptr;
     limit = nullptr;
     flushOutput();

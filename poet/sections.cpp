@@ -46,8 +46,7 @@ Section checkSection(LineTable table, Section section, SectionKeywords keywords)
     return section;
 }
 
-void readExclamations(LineTable table, Section found, Poet& poet) {
-    const Section section = checkSection(table, found, kExclamationKeywords);
+void readExclamations(LineTable table, Section section, Poet& poet) {
     poet.exclamationCount = section.bodyLength();
     if (poet.exclamationCount <= 0) failLoad("Dodgy exclamation data\n");
     poet.exclamations = trackedAllocArray<char*>(
@@ -61,8 +60,7 @@ void readExclamations(LineTable table, Section found, Poet& poet) {
     }
 }
 
-void readNouns(LineTable table, Section found, const TypeList& types, Poet& poet) {
-    const Section section = checkSection(table, found, kNounKeywords);
+void readNouns(LineTable table, Section section, const TypeList& types, Poet& poet) {
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) failLoad("No nouns found\n");
     poet.nouns = trackedAllocArray<Noun>(poet.nounCount, "Ran out of memory\n");
@@ -108,8 +106,7 @@ void completeTemplate(Verb& verb) {
     verb.text = text;
 }
 
-void readVerbs(LineTable table, Section found, const TypeList& types, Poet& poet) {
-    const Section section = checkSection(table, found, kVerbKeywords);
+void readVerbs(LineTable table, Section section, const TypeList& types, Poet& poet) {
     poet.verbCount = countTemplates(table, section);
     if (poet.verbCount == 0) failLoad("There arent any verbs\n");
     poet.verbs =
@@ -129,8 +126,7 @@ void readVerbs(LineTable table, Section found, const TypeList& types, Poet& poet
     for (std::int32_t i = 0; i < poet.verbCount; ++i) completeTemplate(poet.verbs[i]);
 }
 
-void readQualities(LineTable table, Section found, const TypeList& types, Poet& poet) {
-    const Section section = checkSection(table, found, kQualityKeywords);
+void readQualities(LineTable table, Section section, const TypeList& types, Poet& poet) {
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         const char* header = table.lines[line];
         if (isQualityLine(header)) failLoad("Corrupt quality data\n");
@@ -174,9 +170,11 @@ VerbHeader readVerbHeader(std::string_view line, const TypeList& types) {
 }
 
 void parseSections(LineTable table, const TypeList& types, Poet& poet) {
-    const SectionLines sections = locateSections(table);
-    readExclamations(table, sections.exclamations, poet);
-    readNouns(table, sections.nouns, types, poet);
-    readVerbs(table, sections.verbs, types, poet);
-    readQualities(table, sections.qualities, types, poet);
+    // Each section's keywords are checked just before it is read, so the
+    // first problem in reading order is the one reported.
+    const SectionLines found = locateSections(table);
+    readExclamations(table, checkSection(table, found.exclamations, kExclamationKeywords), poet);
+    readNouns(table, checkSection(table, found.nouns, kNounKeywords), types, poet);
+    readVerbs(table, checkSection(table, found.verbs, kVerbKeywords), types, poet);
+    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), types, poet);
 }
