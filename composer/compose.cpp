@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/tracked_memory.h"
 #include "composer/phrase.h"
 #include "composer/substitute.h"
-#include "driver/tracked_memory.h"
+#include "composer/wrap.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -254,3 +257,5 @@ void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, Random
     }
     if (shape.linesPerPoem > 0) poem.data[length - 2] = '.';
 }
+
+}  // namespace bardolex

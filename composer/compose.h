@@ -8,6 +8,8 @@
 #include "composer/text_buffer.h"
 #include "poet/model.h"
 
+namespace bardolex {
+
 struct PoemShape {
     std::int32_t linesPerPoem = 6;  // 0 or less gives the empty poem
     std::int32_t lineWidth = 60;
@@ -26,3 +28,5 @@ struct PoemBuffers {
 // line finds none in a million re-picks, ends the run through
 // `shutdown("Couldnt find nouns to fit any verb\n")`.
 void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, RandomSource& random);
+
+}  // namespace bardolex

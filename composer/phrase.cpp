@@ -1,6 +1,8 @@
 #include "composer/phrase.h"
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 void refreshPhrase(NounPhrase& phrase) {
     phrase.ownerGender = phrase.noun->gender;
@@ -25,3 +27,5 @@ void pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase) {
     phrase.quality = &type.qualities[randomBelow(random, type.qualityCount)];
     refreshPhrase(phrase);
 }
+
+}  // namespace bardolex

@@ -9,6 +9,8 @@
 #include "composer/text_buffer.h"
 #include "poet/model.h"
 
+namespace bardolex {
+
 struct NounPhrase {
     std::int32_t nounIndex;
     const Noun* noun;
@@ -50,3 +52,5 @@ void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase);
 // them, which replaces any earlier quality. A type without qualities leaves
 // the phrase as it was. A noun without types ends the run.
 void pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase);
+
+}  // namespace bardolex

@@ -1,5 +1,7 @@
 #include "composer/random.h"
 
+namespace bardolex {
+
 void seed(RandomSource& random, std::uint32_t value) { random.state = value; }
 
 std::int32_t next(RandomSource& random) {
@@ -10,3 +12,5 @@ std::int32_t next(RandomSource& random) {
 }
 
 std::int32_t randomBelow(RandomSource& random, std::int32_t n) { return next(random) % n; }
+
+}  // namespace bardolex

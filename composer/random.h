@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace bardolex {
+
 struct RandomSource {
     std::uint32_t state = 1;  // 1 until seeded
 };
@@ -19,3 +21,5 @@ std::int32_t next(RandomSource& random);
 
 // `next` modulo `n`, without correction for bias. Requires n >= 1.
 std::int32_t randomBelow(RandomSource& random, std::int32_t n);
+
+}  // namespace bardolex

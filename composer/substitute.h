@@ -1,11 +1,13 @@
-// Placeholder substitution and line wrapping, in place in a growable buffer.
-// Both touch only the text from `start` on, so earlier lines stay as they are.
+// Placeholder substitution, in place in a growable buffer: only the text from
+// `start` on changes, so earlier lines stay as they are.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "composer/text_buffer.h"
+
+namespace bardolex {
 
 // Replaces every occurrence of `placeholder` (not empty) in the text from
 // `start` with `replacement`, growing the buffer as needed. After each match
@@ -16,14 +18,4 @@
 void replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
                 std::int32_t start);
 
-// The line break put in place of a break space: a continuation line is
-// indented by four spaces.
-inline constexpr std::string_view kBreakText = "\n    ";
-
-// Breaks the text from `start` at spaces so that each segment holds at most
-// `width` characters before its line feed, where possible: each segment of
-// `width` characters or more breaks at its highest space at or before
-// position `width`. A continuation line's indentation is never a break
-// space; a segment without a break space is left whole. A negative width
-// breaks nothing.
-void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width);
+}  // namespace bardolex

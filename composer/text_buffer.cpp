@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 TextBuffer makeTextBuffer(std::int32_t capacity, const char* failMessage) {
     auto* data = static_cast<char*>(trackedAlloc(capacity, failMessage));
@@ -20,3 +22,5 @@ void reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
     buffer.data = data;
     buffer.capacity = static_cast<std::int32_t>(capacity);
 }
+
+}  // namespace bardolex

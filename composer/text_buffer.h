@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace bardolex {
+
 struct TextBuffer {
     char* data;
     std::int32_t capacity;
@@ -18,3 +20,5 @@ TextBuffer makeTextBuffer(std::int32_t capacity, const char* failMessage);
 // block's first `keep` bytes; the old block is freed. A refused block ends
 // the run with the buffer's failMessage.
 void reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep);
+
+}  // namespace bardolex

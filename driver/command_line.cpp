@@ -2,8 +2,10 @@
 
 #include <string_view>
 
-#include "driver/output.h"
-#include "driver/tracked_memory.h"
+#include "base/output.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -64,3 +66,5 @@ void showHelp() {
     writeOutput(kHelp);
     shutdown("");
 }
+
+}  // namespace bardolex

@@ -6,6 +6,8 @@
 
 #include "composer/compose.h"
 
+namespace bardolex {
+
 // The value of the decimal digits at the start of `text`, modulo 2^32 and
 // read as signed; no sign, no blanks, no error: "12x" gives 12, "" gives 0.
 std::int32_t parseDecimal(const char* text);
@@ -23,3 +25,5 @@ void applyOptions(std::span<char* const> options, RunSettings& settings);
 
 // Writes the help text and ends the run.
 [[noreturn]] void showHelp();
+
+}  // namespace bardolex

@@ -1,3 +1,3 @@
 #include "driver/run.h"
 
-int main(int argc, char** argv) { runBardolex(argc, argv); }
+int main(int argc, char** argv) { bardolex::runBardolex(argc, argv); }

@@ -4,12 +4,14 @@
 #include <span>
 #include <string_view>
 
+#include "base/output.h"
+#include "base/tracked_memory.h"
 #include "composer/compose.h"
 #include "composer/random.h"
 #include "driver/command_line.h"
-#include "driver/output.h"
-#include "driver/tracked_memory.h"
 #include "poet/loader.h"
+
+namespace bardolex {
 
 void runBardolex(int argc, char** argv) {
     // A program started without even its own name has no arguments either.
@@ -38,3 +40,5 @@ void runBardolex(int argc, char** argv) {
     writeOutput("\n\n");
     shutdown(nullptr);
 }
+
+}  // namespace bardolex

@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tracked_memory.h"
 #include "driver/run.h"
-#include "driver/tracked_memory.h"
 #include "tests/support/help_text.h"
+
+using namespace bardolex;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace bardolex {
+
 void sortFindings(std::vector<Finding>& findings) {
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -49,3 +51,5 @@ std::string quote(std::string_view text, std::size_t limit) {
     quoted += cut ? "...\"" : "\"";
     return quoted;
 }
+
+}  // namespace bardolex

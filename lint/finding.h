@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace bardolex {
+
 enum class Severity { Warning, Error };
 
 struct Finding {
@@ -29,3 +31,5 @@ std::string formatSummary(std::int64_t errors, std::int64_t warnings);
 // and 127 are written as \t or \xNN, and a text longer than `limit` bytes is
 // cut at a character boundary and ends with "...".
 std::string quote(std::string_view text, std::size_t limit = 60);
+
+}  // namespace bardolex

@@ -4,6 +4,8 @@
 
 #include "lint/names.h"
 
+namespace bardolex {
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -56,3 +58,5 @@ const char* keywordLookAlike(std::string_view line) {
     });
     return found;
 }
+
+}  // namespace bardolex

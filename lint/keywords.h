@@ -7,6 +7,8 @@
 
 #include "poet/sections.h"
 
+namespace bardolex {
+
 struct SectionInfo {
     SectionKeywords keywords;
     const char* name;  // "nouns", as in "the nouns section"
@@ -30,3 +32,5 @@ const char* exactKeyword(std::string_view line);
 // case, with text after it, or a word that begins with "&" and is at most two
 // bytes away from it.
 const char* keywordLookAlike(std::string_view line);
+
+}  // namespace bardolex

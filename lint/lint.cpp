@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "lint/keywords.h"
 #include "lint/names.h"
 #include "lint/vocabulary.h"
@@ -18,6 +18,8 @@
 #include "poet/noun_line.h"
 #include "poet/sections.h"
 #include "poet/types.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -645,3 +647,5 @@ std::vector<Finding> lintPoetText(std::string text) {
     sortFindings(file.findings);
     return std::move(file.findings);
 }
+
+}  // namespace bardolex

@@ -7,6 +7,8 @@
 
 #include "lint/finding.h"
 
+namespace bardolex {
+
 // Every finding about `text`, the whole contents of a poet file, sorted by
 // line. The text is read by the loader's own steps (line preparation, type
 // discovery, sections, verb headers, noun lines), so there is an error among
@@ -15,3 +17,5 @@
 // The blocks that the loader's steps take are all given back before it
 // returns; it ends the process only when the heap refuses a request.
 std::vector<Finding> lintPoetText(std::string text);
+
+}  // namespace bardolex

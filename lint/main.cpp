@@ -11,6 +11,8 @@
 #include "lint/lint.h"
 #include "lint/read.h"
 
+using namespace bardolex;
+
 namespace {
 
 constexpr const char* kUsage =

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace bardolex {
+
 std::size_t editDistance(std::string_view a, std::string_view b) {
     // One row of the table at a time: row[j] is the distance between the
     // first i bytes of a and the first j bytes of b.
@@ -34,3 +36,5 @@ std::ptrdiff_t nearestName(std::string_view name, const std::vector<std::string_
     }
     return best;
 }
+
+}  // namespace bardolex

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace bardolex {
+
 // The number of single-byte insertions, deletions and replacements that
 // turn `a` into `b` (Levenshtein distance).
 std::size_t editDistance(std::string_view a, std::string_view b);
@@ -15,3 +17,5 @@ std::size_t editDistance(std::string_view a, std::string_view b);
 // other candidate.
 std::ptrdiff_t nearestName(std::string_view name, const std::vector<std::string_view>& candidates,
                            std::ptrdiff_t self);
+
+}  // namespace bardolex

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+namespace bardolex {
+
 namespace {
 
 struct CloseFile {
@@ -50,3 +52,5 @@ FileRead readWholeFile(const char* fileName) {
     }
     return FileRead{true, std::move(text), ""};
 }
+
+}  // namespace bardolex

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace bardolex {
+
 struct FileRead {
     bool read;            // false: `problem` says why
     std::string text;     // every byte of the file, NULs included
@@ -15,3 +17,5 @@ struct FileRead {
 // or more is refused, as the loader refuses it. Never throws for a file that
 // cannot be read; the file is closed on every path.
 FileRead readWholeFile(const char* fileName);
+
+}  // namespace bardolex

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace bardolex {
+
 namespace {
 
 // One flag per type index.
@@ -71,3 +73,5 @@ std::vector<FitProblem> findFitProblems(const Vocabulary& vocabulary, std::size_
     if (!somePairFits) problems.push_back({FitProblem::NoPairFits});
     return problems;
 }
+
+}  // namespace bardolex

@@ -9,6 +9,8 @@
 
 #include "poet/sections.h"
 
+namespace bardolex {
+
 struct VocabularyNoun {
     std::int32_t line;  // the prepared line it came from
     std::string text;
@@ -57,3 +59,5 @@ struct FitProblem {
 // that some noun carries. No pair fits follows the composer's own test,
 // which looks at bare nouns only.
 std::vector<FitProblem> findFitProblems(const Vocabulary& vocabulary, std::size_t typeCount);
+
+}  // namespace bardolex

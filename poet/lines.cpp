@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -97,3 +99,5 @@ std::int32_t findLine(LineTable table, const char* text) {
     findLines(table, std::span(&text, 1), std::span(&found, 1));
     return found;
 }
+
+}  // namespace bardolex

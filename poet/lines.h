@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace bardolex {
+
 // The prepared lines, in file order, each NUL-terminated inside the text block.
 struct LineTable {
     char** lines;
@@ -31,3 +33,5 @@ std::int32_t findLine(LineTable table, const char* text);
 // `findLine` for each of `texts` at once, in one walk over the table; `found`
 // has room for one index per text.
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found);
+
+}  // namespace bardolex

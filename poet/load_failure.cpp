@@ -1,9 +1,13 @@
 #include "poet/load_failure.h"
 
-#include "driver/output.h"
-#include "driver/tracked_memory.h"
+#include "base/output.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 void failLoad(const char* message) {
     writeOutput(message);
     shutdown("Couldnt load poet\n");
 }
+
+}  // namespace bardolex

@@ -1,10 +1,12 @@
 #include "poet/loader.h"
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "poet/lines.h"
 #include "poet/reader.h"
 #include "poet/sections.h"
 #include "poet/types.h"
+
+namespace bardolex {
 
 Poet* newPoet() {
     auto* poet = trackedAllocArray<Poet>(1, "Couldnt allocate space for poet data\n");
@@ -24,3 +26,5 @@ Poet* loadPoet(const char* fileName) {
     buildPoet(readPoetFile(fileName), *poet);
     return poet;
 }
+
+}  // namespace bardolex

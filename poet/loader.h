@@ -4,6 +4,8 @@
 
 #include "poet/model.h"
 
+namespace bardolex {
+
 // A tracked Poet with every field zero ("Couldnt allocate space for poet
 // data\n" if refused).
 Poet* newPoet();
@@ -16,3 +18,5 @@ void buildPoet(char* text, Poet& poet);
 // Loads the named file. Returns only a complete Poet; every failure writes
 // its messages and ends the run.
 Poet* loadPoet(const char* fileName);
+
+}  // namespace bardolex

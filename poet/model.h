@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace bardolex {
+
 // Also the column of the pronoun table; the loader searches for the markers
 // "(he)", "(she)", "(it)", "(they)", "(i)", "(we)" in this order.
 enum class Gender : std::int32_t { He, She, It, They, I, We };
@@ -39,3 +41,5 @@ struct Poet {
     std::int32_t typeCount;
     NounType* types;  // the name whose first appearance comes last is at 0
 };
+
+}  // namespace bardolex

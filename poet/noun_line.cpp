@@ -5,8 +5,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "driver/output.h"
-#include "driver/tracked_memory.h"
+#include "base/output.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -75,3 +77,5 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
 }
 
 char* duplicateString(const char* text) { return copyPrefix(text, std::strlen(text)); }
+
+}  // namespace bardolex

@@ -8,6 +8,8 @@
 #include "poet/model.h"
 #include "poet/types.h"
 
+namespace bardolex {
+
 struct GenderMarker {
     std::string_view marker;
     Gender gender;
@@ -41,3 +43,5 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types);
 
 // A tracked copy of `text`, NUL included.
 char* duplicateString(const char* text);
+
+}  // namespace bardolex

@@ -8,8 +8,10 @@
 #include <limits>
 #include <memory>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "poet/load_failure.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -52,3 +54,5 @@ char* readPoetFile(const char* fileName) {
     text[length] = '\0';
     return text;
 }
+
+}  // namespace bardolex

@@ -5,10 +5,12 @@
 #include <iterator>
 #include <string_view>
 
-#include "driver/output.h"
-#include "driver/tracked_memory.h"
+#include "base/output.h"
+#include "base/tracked_memory.h"
 #include "poet/load_failure.h"
 #include "poet/noun_line.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -178,3 +180,5 @@ void parseSections(LineTable table, const TypeList& types, Poet& poet) {
     readVerbs(table, checkSection(table, found.verbs, kVerbKeywords), types, poet);
     readQualities(table, checkSection(table, found.qualities, kQualityKeywords), types, poet);
 }
+
+}  // namespace bardolex

@@ -11,6 +11,8 @@
 #include "poet/model.h"
 #include "poet/types.h"
 
+namespace bardolex {
+
 struct SectionKeywords {
     const char* start;
     const char* end;
@@ -87,3 +89,5 @@ void walkQualityBody(LineTable table, Section section, Group group) {
 // reading the sections in that order whatever their order in the file. The
 // first format error writes its message and takes the loader's failure path.
 void parseSections(LineTable table, const TypeList& types, Poet& poet);
+
+}  // namespace bardolex

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -124,3 +126,5 @@ std::int32_t findType(const TypeList& types, std::string_view name) {
     const TypeListEntry* entry = *slotFor(types, name, hashName(name));
     return entry != nullptr ? entry->index : -1;
 }
+
+}  // namespace bardolex

@@ -8,6 +8,8 @@
 #include "poet/lines.h"
 #include "poet/model.h"
 
+namespace bardolex {
+
 struct TypeListEntry {
     TypeListEntry* next;  // the entry found before this one
     char* name;           // its own NUL-terminated copy
@@ -54,3 +56,5 @@ void releaseTypeNames(TypeList& types);
 
 // The index in Poet::types of the type called exactly `name`, or -1.
 std::int32_t findType(const TypeList& types, std::string_view name);
+
+}  // namespace bardolex

@@ -14,6 +14,8 @@
 #include "composer/random.h"
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 // A poet file with the exclamation "O" and the given bodies of the nouns,
@@ -283,3 +285,5 @@ TEST_F(ComposeTest, HeaderOfAClockSeededRunReproducesItsPoem) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -6,6 +6,8 @@
 
 #include "support/model.h"
 
+namespace bardolex {
+
 namespace {
 
 // Types: /thing/ 0, /pet/ 1, /person/ 2. The king is a person and a pet;
@@ -92,3 +94,5 @@ TEST_F(PhraseTest, PickNounDropsTheQualityEvenForTheSameNoun) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace bardolex {
+
 namespace {
 
 std::vector<std::int32_t> firstValues(RandomSource random, int count) {
@@ -56,3 +58,5 @@ TEST(RandomSourceTest, RandomBelowTakesOneValue) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "support/capture.h"
 #include "support/model.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -36,3 +38,5 @@ TEST(TextBufferTest, ARefusedBlockWritesTheBuffersMessage) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "base/tracked_memory.h"
 #include "driver/run.h"
-#include "driver/tracked_memory.h"
 #include "poet/model.h"
 #include "poet/types.h"
 #include "support/capture.h"
 #include "support/help_text.h"
 #include "support/program.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -144,3 +146,5 @@ TEST(AllocationSweepTest, EveryRefusedAllocationWritesItsMessages) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

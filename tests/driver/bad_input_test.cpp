@@ -12,6 +12,8 @@
 
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 // One noun, one verb: from seed 1 a one-line poem is "The sea moves the
@@ -251,3 +253,5 @@ TEST(TimeBoundTest, EveryPoetFileUnder64KBTakesLessThanASecond) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

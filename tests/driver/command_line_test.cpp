@@ -7,6 +7,8 @@
 
 #include "support/capture.h"
 
+namespace bardolex {
+
 namespace {
 
 TEST(ParseDecimalTest, ReadsLeadingDigitsModulo2To32) {
@@ -71,3 +73,5 @@ TEST(ApplyOptionsTest, LettersInEitherCaseLeftToRight) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

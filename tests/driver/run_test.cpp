@@ -12,6 +12,8 @@
 #include "support/help_text.h"
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 constexpr const char* kHelp = kHelpText;
@@ -176,3 +178,5 @@ TEST(BundledVocabularyTest, WritesAPoemForEverySeed) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -12,6 +12,8 @@
 #include "lint/fixtures.h"
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 struct Sample {
@@ -181,3 +183,5 @@ TEST(LintAgreementTest, AFileThatCannotBeRead) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace bardolex {
+
 namespace {
 
 TEST(FormatFindingTest, TheFormOfCompilers) {
@@ -53,3 +55,5 @@ TEST(QuoteTest, OneLineOfText) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <initializer_list>
 
+namespace bardolex {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -361,3 +363,5 @@ std::vector<std::string> bundledVocabularies() {
     paths.insert(paths.end(), examples.begin(), examples.end());
     return paths;
 }
+
+}  // namespace bardolex

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace bardolex {
+
 struct LintFixture {
     const char* name;
     std::string file;    // the poet file, byte for byte
@@ -20,3 +22,5 @@ const std::vector<LintFixture>& lintFixtures();
 
 // poet.txt and examples/*.txt of the source tree, as absolute paths.
 std::vector<std::string> bundledVocabularies();
+
+}  // namespace bardolex

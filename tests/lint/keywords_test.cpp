@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace bardolex {
+
 namespace {
 
 TEST(ExactKeywordTest, WholeLinesOnly) {
@@ -47,3 +49,5 @@ TEST(KeywordLookAlikeTest, LinesThatComeCloseToAKeyword) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

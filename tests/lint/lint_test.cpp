@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "lint/fixtures.h"
 #include "support/program.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -75,3 +77,5 @@ TEST(LintPoetTextTest, GivesBackEveryBlock) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace bardolex {
+
 namespace {
 
 TEST(EditDistanceTest, InsertionsDeletionsReplacements) {
@@ -42,3 +44,5 @@ TEST(NearestNameTest, TheClosestOtherNameTheFirstOfEquals) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

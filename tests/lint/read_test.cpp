@@ -6,6 +6,8 @@
 
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 TEST(ReadWholeFileTest, EveryByteNulsIncluded) {
@@ -41,3 +43,5 @@ TEST(ReadWholeFileTest, FilesThatCannotBeRead) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace bardolex {
+
 namespace {
 
 // Types 0 to 3; each noun and quality names its line and its types only.
@@ -91,3 +93,5 @@ TEST(FindFitProblemsTest, HowNounsQualitiesAndVerbsMeet) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

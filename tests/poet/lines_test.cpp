@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "support/model.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -92,3 +94,5 @@ TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -8,6 +8,8 @@
 
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 // The four sections of a small vocabulary, each one complete.
@@ -201,3 +203,5 @@ TEST(LoaderTest, EachPoetFileGivesItsExactOutput) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

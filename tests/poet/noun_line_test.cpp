@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "support/capture.h"
 #include "support/model.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -109,3 +111,5 @@ TEST(DuplicateStringTest, CopiesIntoATrackedBlock) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -9,6 +9,8 @@
 #include "support/model.h"
 #include "support/program.h"
 
+namespace bardolex {
+
 namespace {
 
 struct Read {
@@ -66,3 +68,5 @@ TEST(ReadPoetFileTest, AnEmptyFileIsAnEmptyText) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

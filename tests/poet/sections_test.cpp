@@ -6,6 +6,8 @@
 
 #include "support/model.h"
 
+namespace bardolex {
+
 namespace {
 
 std::string described(std::string text) {
@@ -138,3 +140,5 @@ TEST(SectionsTest, BodiesTakeEveryLineBetweenTheirKeywords) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

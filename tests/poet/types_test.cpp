@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "support/capture.h"
 #include "support/model.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -91,3 +93,5 @@ TEST(CollectTypeNamesTest, NamesAndIndicesWithoutATypeArray) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

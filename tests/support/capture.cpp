@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -75,3 +77,5 @@ TestAllocations::TestAllocations(std::int64_t failAt) {
 TestAllocations::~TestAllocations() { setAllocationCheck(previousCheck); }
 
 std::int64_t TestAllocations::count() const { return allocationCount; }
+
+}  // namespace bardolex

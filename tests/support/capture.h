@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace bardolex {
+
 struct InProcessResult {
     std::string output;
     bool ended;  // whether the code ended the run through shutdown
@@ -42,3 +44,5 @@ class TestAllocations {
 
     std::int64_t count() const;
 };
+
+}  // namespace bardolex

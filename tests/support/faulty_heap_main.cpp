@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/tracked_memory.h"
 #include "driver/run.h"
-#include "driver/tracked_memory.h"
+
+using namespace bardolex;
 
 namespace {
 

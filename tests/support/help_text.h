@@ -1,6 +1,8 @@
 // The help text, as the end-to-end tests expect it byte for byte.
 #pragma once
 
+namespace bardolex {
+
 inline constexpr const char* kHelpText =
     "Bardolex\n"
     "Version 1.00   Aug 30 2006\n"
@@ -18,3 +20,5 @@ inline constexpr const char* kHelpText =
     "If it isnt specified then the program will attempt to load\n"
     "a file called poet.txt\n"
     "\n";
+
+}  // namespace bardolex

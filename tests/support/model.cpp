@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 #include "poet/loader.h"
 #include "support/capture.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -60,3 +62,5 @@ std::string describe(const Poet& poet) {
     }
     return text;
 }
+
+}  // namespace bardolex

@@ -6,6 +6,8 @@
 
 #include "poet/model.h"
 
+namespace bardolex {
+
 // Loads `text` (which must hold a valid poet file) with the loader's own
 // steps; the blocks stay tracked until `releaseTrackedBlocks`.
 const Poet& loadText(std::string& text);
@@ -20,3 +22,5 @@ void releaseTrackedBlocks();
 //   verb "*sub loves *obj" /person/ -> /thing/
 //   quality /person/ "heart" it /thing/
 std::string describe(const Poet& poet);
+
+}  // namespace bardolex

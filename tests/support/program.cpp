@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace bardolex {
+
 namespace {
 
 // Reads `fd` to its end and closes it. Standard error is read after standard
@@ -110,3 +112,5 @@ std::string sourceFile(const std::string& relativePath) {
     bytes << file.rdbuf();
     return bytes.str();
 }
+
+}  // namespace bardolex

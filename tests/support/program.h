@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace bardolex {
+
 struct ProgramResult {
     std::string output;  // standard output, byte for byte
     int status;          // exit status, or -1 if it did not exit normally
@@ -43,3 +45,5 @@ ProgramResult runWithFaultyHeap(long failAt, const std::vector<std::string>& arg
 
 // The bytes of a file below the source tree, such as "tests/fixtures/x.txt".
 std::string sourceFile(const std::string& relativePath);
+
+}  // namespace bardolex

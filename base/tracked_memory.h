@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace bardolex {
+
 // One large tracked block, a heap request of its own. The registry is a list
 // of these, newest at the head, linked by `next`; a freed block's record stays
 // in the list until `shutdown`, with `block` null. Small blocks are recorded
@@ -76,3 +78,5 @@ bool carvedBlocksGuarded();
 
 using ProcessEnd = void (*)(int status);
 ProcessEnd setProcessEnd(ProcessEnd end);
+
+}  // namespace bardolex

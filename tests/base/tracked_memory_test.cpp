@@ -1,4 +1,4 @@
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support/capture.h"
+
+namespace bardolex {
 
 namespace {
 
@@ -220,3 +222,5 @@ TEST(TrackedMemoryDeathTest, TheSanitizerSeesInsideChunks) {
 }
 
 }  // namespace
+
+}  // namespace bardolex

@@ -1,7 +1,9 @@
-#include "driver/output.h"
+#include "base/output.h"
 
 #include <charconv>
 #include <cstdio>
+
+namespace bardolex {
 
 void writeOutput(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -12,3 +14,5 @@ void writeDecimal(std::int64_t value) {
 }
 
 void flushOutput() { std::fflush(stdout); }
+
+}  // namespace bardolex

@@ -1,4 +1,4 @@
-#include "driver/tracked_memory.h"
+#include "base/tracked_memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "driver/output.h"
+#include "base/output.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BARDOLEX_ADDRESS_SANITIZER 1
@@ -21,6 +21,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+namespace bardolex {
 namespace {
 
 [[noreturn]] void exitProcess(int status) { std::exit(status); }
@@ -269,3 +270,5 @@ ProcessEnd setProcessEnd(ProcessEnd end) {
     processEnd = end;
     return previous;
 }
+
+}  // namespace bardolex

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace bardolex {
+
 // Writes the bytes of `text` to standard output, unchanged.
 void writeOutput(std::string_view text);
 
@@ -13,3 +15,5 @@ void writeDecimal(std::int64_t value);
 
 // Pushes everything written so far out to standard output.
 void flushOutput();
+
+}  // namespace bardolex

@@ -1,0 +1,62 @@
+#include "composer/wrap.h"
+
+#include <cstring>
+
+namespace bardolex {
+namespace {
+
+// No break.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+constexpr std::size_t kIndent = kBreakText.size() - 1;
+
+// The break space of the segment that starts at `base` of the unwrapped text
+// after `indent` spaces of indentation (none for the first segment, the four
+// of a continuation after a break, which are never break spaces themselves),
+// or kNone when that segment is not broken. `end` is where the text ends.
+std::size_t findBreak(const char* text, std::size_t base, std::size_t indent, std::size_t end,
+                      std::size_t limit) {
+    if (indent + (end - base) < limit) return kNone;
+    for (std::size_t position = limit + 1; position-- > indent;) {
+        if (text[base + position - indent] == ' ') return base + position - indent;
+    }
+    return kNone;
+}
+
+}  // namespace
+
+void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
+    if (width < 0) return;
+    const auto limit = static_cast<std::size_t>(width);
+    const auto first = static_cast<std::size_t>(start);
+    const std::size_t end = first + std::strlen(buffer.data + first);
+    std::size_t breaks = 0;
+    for (std::size_t base = first, indent = 0, space;
+         (space = findBreak(buffer.data, base, indent, end, limit)) != kNone;
+         base = space + 1, indent = kIndent) {
+        ++breaks;
+    }
+    if (breaks == 0) return;
+
+    // Move the line to the end of its new room, then copy it forward with the
+    // break text in place of each break space: the copy never overtakes what
+    // is still to be read, so each byte moves twice, however many breaks.
+    const std::size_t shift = breaks * (kBreakText.size() - 1);
+    reserveText(buffer, static_cast<std::int64_t>(end + shift) + 1,
+                static_cast<std::int64_t>(end) + 1);
+    char* data = buffer.data;
+    std::memmove(data + first + shift, data + first, end - first + 1);
+    std::size_t out = first;
+    std::size_t base = first + shift;
+    for (std::size_t indent = 0, space;
+         (space = findBreak(data, base, indent, end + shift, limit)) != kNone;
+         base = space + 1, indent = kIndent) {
+        std::memmove(data + out, data + base, space - base);
+        out += space - base;
+        std::memcpy(data + out, kBreakText.data(), kBreakText.size());
+        out += kBreakText.size();
+    }
+    std::memmove(data + out, data + base, end + shift - base + 1);
+}
+
+}  // namespace bardolex

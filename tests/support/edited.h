@@ -1,0 +1,31 @@
+// Edits of a text placed after other text in a small growable buffer, for
+// the in-place units of the composer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "composer/text_buffer.h"
+#include "support/model.h"
+
+namespace bardolex {
+
+// Runs `edit` on `text` placed after `prefix` in a buffer of `capacity`
+// bytes, checks that the prefix is untouched and returns the edited text.
+template <typename Edit>
+std::string edited(const std::string& text, Edit edit, std::int32_t capacity = 8) {
+    const std::string prefix = "keep";
+    TextBuffer buffer = makeTextBuffer(capacity, "No room\n");
+    reserveText(buffer, static_cast<std::int64_t>(prefix.size() + text.size() + 1), 0);
+    (prefix + text).copy(buffer.data, prefix.size() + text.size());
+    buffer.data[prefix.size() + text.size()] = '\0';
+    edit(buffer, static_cast<std::int32_t>(prefix.size()));
+    const std::string result(buffer.data);
+    releaseTrackedBlocks();
+    EXPECT_EQ(result.substr(0, prefix.size()), prefix);
+    return result.substr(prefix.size());
+}
+
+}  // namespace bardolex
