@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/tracked_memory.h"
+#include "poet/messages.h"
 
 namespace bardolex {
 
@@ -59,7 +60,7 @@ std::int32_t keepLines(char* text, std::size_t length, std::vector<std::int32_t>
 LineTable prepare(char* text, std::vector<std::int32_t>* numbers) {
     const std::size_t length = deleteCarriageReturns(text);
     const std::int32_t count = keepLines(text, length, numbers);
-    auto** lines = trackedAllocArray<char*>(count, "Trouble allocating memory for poet file\n");
+    auto** lines = trackedAllocArray<char*>(count, messages::kNoRoomForLines);
     char* line = text;
     for (std::int32_t i = 0; i < count; ++i) {
         lines[i] = line;

@@ -2,12 +2,13 @@
 
 #include "base/output.h"
 #include "base/tracked_memory.h"
+#include "poet/messages.h"
 
 namespace bardolex {
 
 void failLoad(const char* message) {
     writeOutput(message);
-    shutdown("Couldnt load poet\n");
+    shutdown(messages::kCouldntLoadPoet);
 }
 
 }  // namespace bardolex

@@ -2,6 +2,8 @@
 
 #include "base/tracked_memory.h"
 #include "poet/lines.h"
+#include "poet/load_failure.h"
+#include "poet/messages.h"
 #include "poet/reader.h"
 #include "poet/sections.h"
 #include "poet/types.h"
@@ -9,7 +11,7 @@
 namespace bardolex {
 
 Poet* newPoet() {
-    auto* poet = trackedAllocArray<Poet>(1, "Couldnt allocate space for poet data\n");
+    auto* poet = trackedAllocArray<Poet>(1, messages::kNoRoomForPoet);
     *poet = Poet{};
     return poet;
 }
@@ -23,7 +25,9 @@ void buildPoet(char* text, Poet& poet) {
 
 Poet* loadPoet(const char* fileName) {
     Poet* poet = newPoet();
-    buildPoet(readPoetFile(fileName), *poet);
+    const PoetFileText file = readPoetFile(fileName);
+    if (file.failure != ReadFailure::None) failLoad(readFailureMessage(file.failure));
+    buildPoet(file.text, *poet);
     return poet;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/output.h"
 #include "base/tracked_memory.h"
+#include "poet/messages.h"
 
 namespace bardolex {
 
@@ -58,10 +59,10 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
     const std::string_view text(line);
     const GenderMarker* marker = findGenderMarker(text);
     if (marker == nullptr) {
-        writeOutput("Trouble on line:\n");
+        writeOutput(messages::kTroubleOnLine);
         writeOutput(line);
-        writeOutput("\nCouldnt find genda of noun\n");
-        shutdown("It went wrong\n");
+        writeOutput(messages::kNoGender);
+        shutdown(messages::kItWentWrong);
     }
     noun.gender = marker->gender;
     // The marker holds a "(", so there is one; the bound only reassures the compiler.
@@ -69,8 +70,8 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
 
     const std::int32_t declared = declaredTypeCount(text);
     if (declared < 1) {
-        writeOutput("No types found for verb\b");
-        shutdown("It went wrong\n");
+        writeOutput(messages::kNoTypes);
+        shutdown(messages::kItWentWrong);
     }
     noun.types = trackedAllocArray<std::int32_t>(declared, nullptr);
     noun.typeCount = matchNounTypes(text, types, noun.types);

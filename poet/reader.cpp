@@ -3,16 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
 
 #include "base/tracked_memory.h"
-#include "poet/load_failure.h"
+#include "poet/messages.h"
 
 namespace bardolex {
-
 namespace {
 
 struct CloseFile {
@@ -20,14 +19,8 @@ struct CloseFile {
 };
 using File = std::unique_ptr<std::FILE, CloseFile>;
 
-[[noreturn]] void failRead(File& file) {
-    file.reset();
-    failLoad("Trouble reading poet file\n");
-}
-
-// Opens `fileName` for reading in binary mode, or returns null. A named pipe
-// would hold the open until something writes to it, and then could not be
-// sought anyway: opened without waiting, it fails at the seek instead.
+// A named pipe would hold the open until something writes to it, and then
+// could not be sought anyway: opened without waiting, it fails at the seek.
 File openForReading(const char* fileName) {
     const int descriptor = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
@@ -36,23 +29,35 @@ File openForReading(const char* fileName) {
     return file;
 }
 
+PoetFileText failed(ReadFailure failure) { return PoetFileText{nullptr, 0, failure, errno}; }
+
 }  // namespace
 
-char* readPoetFile(const char* fileName) {
+PoetFileText readPoetFile(const char* fileName) {
+    errno = 0;
     File file = openForReading(fileName);
-    if (file == nullptr) failLoad("Unable to open poet file\n");
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) failRead(file);
-    // A failed tell gives -1, so the block below becomes a refused request
-    // for zero bytes.
+    if (file == nullptr) return failed(ReadFailure::Open);
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return failed(ReadFailure::Read);
     const long size = std::ftell(file.get());
-    if (size >= std::numeric_limits<std::int32_t>::max()) failRead(file);
-    auto* text = static_cast<char*>(trackedAlloc(static_cast<std::int32_t>(size + 1),
-                                                 "Trouble allocating data to read poet file\n"));
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) failRead(file);
-    const auto length = static_cast<std::size_t>(size);
-    if (std::fread(text, 1, length, file.get()) != length) failRead(file);
+    // The size and its NUL must fit 32 bits; a directory tells the largest
+    // size there is. A failed tell gives -1, so the block below becomes a
+    // refused request for zero bytes, which ends the run.
+    if (size >= std::numeric_limits<std::int32_t>::max()) return failed(ReadFailure::Read);
+    const auto length = static_cast<std::int32_t>(size);
+    auto* text = static_cast<char*>(trackedAlloc(length + 1, messages::kNoRoomToRead));
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        std::fread(text, 1, static_cast<std::size_t>(length), file.get()) !=
+            static_cast<std::size_t>(length)) {
+        PoetFileText failure = failed(ReadFailure::Read);
+        trackedFree(text);
+        return failure;
+    }
     text[length] = '\0';
-    return text;
+    return PoetFileText{text, length, ReadFailure::None, 0};
+}
+
+const char* readFailureMessage(ReadFailure failure) {
+    return failure == ReadFailure::Open ? messages::kUnableToOpen : messages::kTroubleReading;
 }
 
 }  // namespace bardolex

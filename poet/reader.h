@@ -1,12 +1,32 @@
-// Reading a poet file whole into one tracked text block.
+// Reading a poet file whole into one tracked text block, for the loader and
+// for bardolex-lint alike, so that a file one cannot read the other cannot.
 #pragma once
+
+#include <cstdint>
 
 namespace bardolex {
 
-// Returns the file's bytes followed by a NUL, in a tracked block of its size
-// + 1. A file that cannot be opened, sought, told or read in full, or whose
-// size + 1 does not fit 32 bits, takes the loader's failure path; the file
-// is closed on every path.
-char* readPoetFile(const char* fileName);
+enum class ReadFailure {
+    None,
+    Open,  // the file could not be opened
+    Read,  // it could not be sought, told or read in full, or is 2 GiB or more
+};
+
+struct PoetFileText {
+    char* text;           // the file's bytes and a NUL, tracked; null on failure
+    std::int32_t length;  // the bytes read, NULs inside the file included
+    ReadFailure failure;
+    int error;  // errno of the step that failed, 0 when it set none
+};
+
+// Opens `fileName` in binary mode without waiting (a named pipe fails at the
+// seek instead of hanging), seeks to its end, tells the size, seeks back and
+// reads it in one request. The file is closed on every path. Only the text
+// block's allocation can end the run ("Trouble allocating data to read poet
+// file\n" if refused); every other failure is returned.
+PoetFileText readPoetFile(const char* fileName);
+
+// The loader's message for a failure other than None.
+const char* readFailureMessage(ReadFailure failure);
 
 }  // namespace bardolex

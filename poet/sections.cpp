@@ -8,6 +8,7 @@
 #include "base/output.h"
 #include "base/tracked_memory.h"
 #include "poet/load_failure.h"
+#include "poet/messages.h"
 #include "poet/noun_line.h"
 
 namespace bardolex {
@@ -15,7 +16,7 @@ namespace bardolex {
 namespace {
 
 [[noreturn]] void failMissing(const char* keyword) {
-    writeOutput("Couldnt find ");
+    writeOutput(messages::kCouldntFind);
     writeOutput(keyword);
     failLoad("\n");
 }
@@ -50,22 +51,22 @@ Section checkSection(LineTable table, Section section, SectionKeywords keywords)
 
 void readExclamations(LineTable table, Section section, Poet& poet) {
     poet.exclamationCount = section.bodyLength();
-    if (poet.exclamationCount <= 0) failLoad("Dodgy exclamation data\n");
-    poet.exclamations = trackedAllocArray<char*>(
-        poet.exclamationCount, "Trouble allocating memory for exclamation data\n");
+    if (poet.exclamationCount <= 0) failLoad(messages::kDodgyExclamations);
+    poet.exclamations =
+        trackedAllocArray<char*>(poet.exclamationCount, messages::kNoRoomForExclamations);
     for (std::int32_t i = 0; i < poet.exclamationCount; ++i) {
         const char* line = table.lines[section.start + 1 + i];
         const auto size = static_cast<std::int32_t>(std::strlen(line) + 1);
-        poet.exclamations[i] = static_cast<char*>(
-            trackedAlloc(size, "Couldnt allocate memory for exclamation data\n"));
+        poet.exclamations[i] =
+            static_cast<char*>(trackedAlloc(size, messages::kNoRoomForExclamation));
         std::memcpy(poet.exclamations[i], line, static_cast<std::size_t>(size));
     }
 }
 
 void readNouns(LineTable table, Section section, const TypeList& types, Poet& poet) {
     poet.nounCount = section.bodyLength();
-    if (poet.nounCount <= 0) failLoad("No nouns found\n");
-    poet.nouns = trackedAllocArray<Noun>(poet.nounCount, "Ran out of memory\n");
+    if (poet.nounCount <= 0) failLoad(messages::kNoNouns);
+    poet.nouns = trackedAllocArray<Noun>(poet.nounCount, messages::kNoRoomForNouns);
     for (std::int32_t i = 0; i < poet.nounCount; ++i) {
         parseNounLine(table.lines[section.start + 1 + i], poet.nouns[i], types);
     }
@@ -75,16 +76,16 @@ VerbHeader checkedVerbHeader(const char* line, const TypeList& types, const Poet
     const VerbHeader header = readVerbHeader(line, types);
     if (header.subjectType < 0 || header.objectType < 0) {
         if (header.subjectType >= 0) {
-            writeOutput("Subject = ");
+            writeOutput(messages::kHeaderSubject);
             writeOutput(poet.types[header.subjectType].name);
             writeOutput("\n");
         }
         if (header.objectType >= 0) {
-            writeOutput("Object = ");
+            writeOutput(messages::kHeaderObject);
             writeOutput(poet.types[header.objectType].name);
             writeOutput("\n");
         }
-        failLoad("Corrupt verb data 2\n");
+        failLoad(messages::kBadVerbHeader);
     }
     return header;
 }
@@ -99,8 +100,8 @@ void completeTemplate(Verb& verb) {
     const std::string_view middle = verb.text;
     const std::string_view back = hasObject ? "" : kObjectBack;
     const std::size_t length = front.size() + middle.size() + back.size();
-    auto* text =
-        static_cast<char*>(trackedAlloc(static_cast<std::int32_t>(length + 1), "Low memory\n"));
+    auto* text = static_cast<char*>(
+        trackedAlloc(static_cast<std::int32_t>(length + 1), messages::kNoRoomToComplete));
     char* out = std::copy(front.begin(), front.end(), text);
     out = std::copy(middle.begin(), middle.end(), out);
     *std::copy(back.begin(), back.end(), out) = '\0';
@@ -110,10 +111,9 @@ void completeTemplate(Verb& verb) {
 
 void readVerbs(LineTable table, Section section, const TypeList& types, Poet& poet) {
     poet.verbCount = countTemplates(table, section);
-    if (poet.verbCount == 0) failLoad("There arent any verbs\n");
-    poet.verbs =
-        trackedAllocArray<Verb>(poet.verbCount, "Ran out of space allocating memory for verbs\n");
-    if (!isVerbHeader(table.lines[section.start + 1])) failLoad("corrupt verb data 1\n");
+    if (poet.verbCount == 0) failLoad(messages::kNoVerbs);
+    poet.verbs = trackedAllocArray<Verb>(poet.verbCount, messages::kNoRoomForVerbs);
+    if (!isVerbHeader(table.lines[section.start + 1])) failLoad(messages::kTemplateBeforeHeader);
 
     VerbHeader header;
     std::int32_t made = 0;
@@ -131,9 +131,9 @@ void readVerbs(LineTable table, Section section, const TypeList& types, Poet& po
 void readQualities(LineTable table, Section section, const TypeList& types, Poet& poet) {
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         const char* header = table.lines[line];
-        if (isQualityLine(header)) failLoad("Corrupt quality data\n");
+        if (isQualityLine(header)) failLoad(messages::kBadQualityHeader);
         const std::int32_t type = findType(types, header);
-        if (type < 0) failLoad("Failed to find type\n");
+        if (type < 0) failLoad(messages::kUnknownQualityType);
 
         // A later header for the same type replaces the earlier group.
         NounType& owner = poet.types[type];

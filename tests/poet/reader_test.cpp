@@ -14,17 +14,23 @@ namespace bardolex {
 namespace {
 
 struct Read {
-    std::string output;
-    bool ended;
-    std::string text;
+    ReadFailure failure;
+    std::string text;  // every byte read
 };
 
 Read read(const std::string& path) {
-    Read result{"", false, ""};
-    const InProcessResult run = runInProcess([&] { result.text = readPoetFile(path.c_str()); });
-    result.output = run.output;
-    result.ended = run.ended;
-    if (!run.ended) releaseTrackedBlocks();
+    Read result{ReadFailure::None, ""};
+    const InProcessResult run = runInProcess([&] {
+        const PoetFileText file = readPoetFile(path.c_str());
+        result.failure = file.failure;
+        if (file.text != nullptr) {
+            EXPECT_EQ(file.text[file.length], '\0') << path;
+            result.text.assign(file.text, static_cast<std::size_t>(file.length));
+        }
+    });
+    EXPECT_FALSE(run.ended) << path;
+    EXPECT_EQ(run.output, "") << path;
+    releaseTrackedBlocks();
     return result;
 }
 
@@ -33,8 +39,8 @@ TEST(ReadPoetFileTest, ReadsEveryByteAndAddsANul) {
     const std::string bytes("a\r\nb\0c", 6);
     dir.write("poet.txt", bytes);
     const Read result = read((dir.path() / "poet.txt").string());
-    EXPECT_FALSE(result.ended);
-    EXPECT_EQ(result.text, "a\r\nb");  // the NUL read from the file ends the text
+    EXPECT_EQ(result.failure, ReadFailure::None);
+    EXPECT_EQ(result.text, bytes);
 }
 
 TEST(ReadPoetFileTest, FilesThatCannotBeRead) {
@@ -42,20 +48,21 @@ TEST(ReadPoetFileTest, FilesThatCannotBeRead) {
     struct Row {
         const char* name;
         std::string path;
-        const char* output;
+        ReadFailure failure;
+        const char* message;
     };
     const Row rows[] = {
-        {"missing", (dir.path() / "missing.txt").string(),
-         "Unable to open poet file\nCouldnt load poet\n"},
-        {"directory", dir.path().string(), "Trouble reading poet file\nCouldnt load poet\n"},
-        {"named pipe without a writer", (dir.path() / "pipe").string(),
-         "Trouble reading poet file\nCouldnt load poet\n"},
+        {"missing", (dir.path() / "missing.txt").string(), ReadFailure::Open,
+         "Unable to open poet file\n"},
+        {"directory", dir.path().string(), ReadFailure::Read, "Trouble reading poet file\n"},
+        {"named pipe without a writer", (dir.path() / "pipe").string(), ReadFailure::Read,
+         "Trouble reading poet file\n"},
     };
     ASSERT_EQ(mkfifo(rows[2].path.c_str(), 0600), 0);
     for (const Row& row : rows) {
         const Read result = read(row.path);
-        EXPECT_TRUE(result.ended) << row.name;
-        EXPECT_EQ(result.output, row.output) << row.name;
+        EXPECT_EQ(result.failure, row.failure) << row.name;
+        EXPECT_STREQ(readFailureMessage(result.failure), row.message) << row.name;
     }
 }
 
@@ -63,7 +70,7 @@ TEST(ReadPoetFileTest, AnEmptyFileIsAnEmptyText) {
     TempDir dir;
     dir.write("empty.txt", "");
     const Read result = read((dir.path() / "empty.txt").string());
-    EXPECT_FALSE(result.ended);
+    EXPECT_EQ(result.failure, ReadFailure::None);
     EXPECT_EQ(result.text, "");
 }
 
