@@ -38,8 +38,10 @@ foreach(package IN LISTS bardolex_packages)
           COMPONENT ${package} EXCLUDE_FROM_ALL)
   # lintian reads the program's fixed messages as misspellings; each override
   # in these files says why, one line above it.
+  set(overrides "${PROJECT_BINARY_DIR}/packaging/${package}.lintian-overrides")
   if(EXISTS "${PROJECT_SOURCE_DIR}/packaging/${package}.lintian-overrides")
-    install(FILES packaging/${package}.lintian-overrides
+    configure_file(packaging/${package}.lintian-overrides "${overrides}" @ONLY)
+    install(FILES "${overrides}"
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
             COMPONENT ${package} EXCLUDE_FROM_ALL)
   endif()
@@ -83,7 +85,6 @@ if(TARGET bardolex_library)
 
   set(CPACK_DEBIAN_LIBBARDOLEX1_PACKAGE_NAME libbardolex1)
   set(CPACK_DEBIAN_LIBBARDOLEX1_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_LIBBARDOLEX1_PACKAGE_MULTIARCH same)
   string(CONCAT CPACK_DEBIAN_LIBBARDOLEX1_DESCRIPTION
          "library that writes short random poems from a vocabulary\n"
          "libbardolex loads a Bardolex vocabulary file once and composes any number\n"
@@ -95,15 +96,14 @@ if(TARGET bardolex_library)
   # Debian updates the loader's cache through the ldconfig trigger. CPack
   # would add postinst and postrm scripts that run ldconfig instead, unless
   # the package names scripts of its own; naming ones that do not exist
-  # leaves both out, since CPack adds only the extra files it finds.
+  # leaves both out (CPack warns of them, and adds only the files it finds).
   set(CPACK_DEBIAN_LIBBARDOLEX1_PACKAGE_CONTROL_EXTRA
-      "${PROJECT_SOURCE_DIR}/packaging/libbardolex1.triggers"
-      "${PROJECT_BINARY_DIR}/packaging/none/postinst"
-      "${PROJECT_BINARY_DIR}/packaging/none/postrm")
+      "${PROJECT_SOURCE_DIR}/packaging/libbardolex1/triggers"
+      "${PROJECT_BINARY_DIR}/packaging/libbardolex1/ldconfig-by-trigger/postinst"
+      "${PROJECT_BINARY_DIR}/packaging/libbardolex1/ldconfig-by-trigger/postrm")
 
   set(CPACK_DEBIAN_LIBBARDOLEX-DEV_PACKAGE_NAME libbardolex-dev)
   set(CPACK_DEBIAN_LIBBARDOLEX-DEV_PACKAGE_SECTION libdevel)
-  set(CPACK_DEBIAN_LIBBARDOLEX-DEV_PACKAGE_MULTIARCH same)
   set(CPACK_DEBIAN_LIBBARDOLEX-DEV_PACKAGE_DEPENDS "libbardolex1 (= ${PROJECT_VERSION})")
   string(CONCAT CPACK_DEBIAN_LIBBARDOLEX-DEV_DESCRIPTION
          "library that writes short random poems from a vocabulary (development)\n"
