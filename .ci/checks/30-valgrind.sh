@@ -7,7 +7,9 @@ source .ci/lib.sh
 need_packages valgrind
 
 build=build-valgrind
-# valgrind follows the heap through the shared C library only.
+# valgrind follows the heap through the shared C library, but only a shared
+# libstdc++ gives back its exception pool (72 KB, taken at start-up) when
+# valgrind asks at exit: this build links the C++ runtime shared too.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARDOLEX_STATIC_RUNTIME=OFF >/dev/null
 cmake --build "$build"
 

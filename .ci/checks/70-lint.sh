@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # bardolex-lint: its manual renders without a warning; the built command and
-# the installed one find every bundled vocabulary clean; the Debian package
-# carries the command and its manual.
+# the installed one find every bundled vocabulary clean.
 set -euo pipefail
 source .ci/lib.sh
-need_packages groff-base dpkg-dev
+need_packages groff-base
 
-warnings=$(groff -man -ww -z doc/bardolex-lint.1 2>&1)
+warnings=$(groff -man -ww -z build/doc/bardolex-lint.1 2>&1)
 if [ -n "$warnings" ]; then
-  echo "doc/bardolex-lint.1 does not render cleanly:"
+  echo "build/doc/bardolex-lint.1 (from doc/bardolex-lint.1.in) does not render cleanly:"
   echo "$warnings"
   exit 1
 fi
@@ -31,16 +30,8 @@ expect_clean build/bardolex-lint poet.txt examples/*.txt
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix" >/dev/null
-for file in bin/bardolex-lint share/man/man1/bardolex-lint.1; do
+for file in bin/bardolex-lint share/man/man1/bardolex-lint.1.gz; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 expect_clean "$prefix/bin/bardolex-lint" "$prefix"/share/bardolex/poet.txt \
   "$prefix"/share/bardolex/examples/*.txt
-
-(cd build && cpack -G DEB >/dev/null)
-package=$(ls build/bardolex_*.deb)
-contents=$(dpkg-deb --contents "$package")
-for file in ./usr/bin/bardolex-lint ./usr/share/man/man1/bardolex-lint.1; do
-  grep -qF " $file" <<<"$contents" || { echo "package lacks: $file"; exit 1; }
-done
-echo "the package carries bardolex-lint and its manual"

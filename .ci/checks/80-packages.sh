@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The Debian packages as a user gets them: built by the package workflow,
+# lintian reports no error and no warning on any of them; installed with
+# dpkg, bardolex and bardolex-lint run from another folder on the installed
+# vocabularies, bardolex writing what the tested build writes, and the C
+# example builds against libbardolex-dev through pkg-config. The packages are
+# removed again at the end.
+set -euo pipefail
+source .ci/lib.sh
+need_packages dpkg-dev file lintian pkg-config gcc
+
+source_dir=$PWD
+build=build-package
+rm -f "$build"/*.deb
+cmake --preset package -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --workflow --preset package >/dev/null
+shopt -s nullglob
+debs=("$build"/*.deb)
+names=()
+for deb in "${debs[@]}"; do
+  names+=("$(dpkg-deb --field "$deb" Package)")
+done
+echo "built: ${debs[*]##*/}"
+expected=(bardolex)
+[ -d library ] && expected+=(libbardolex1 libbardolex-dev)
+for name in "${expected[@]}"; do
+  printf '%s\n' "${names[@]}" | grep -qx "$name" || { echo "no $name package built"; exit 1; }
+done
+
+failed=0
+for deb in "${debs[@]}"; do
+  status=0
+  report=$(lintian --fail-on error,warning -I "$deb" 2>&1) || status=$?
+  # lintian warns when run as root, as CI is; that line is no finding.
+  report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+  [ -n "$report" ] && echo "$report"
+  if [ $status -eq 0 ]; then
+    echo "lintian: ${deb##*/} has no error and no warning"
+  else
+    failed=1
+  fi
+done
+[ $failed -eq 0 ] || { echo "lintian reports errors or warnings"; exit 1; }
+
+work=$(mktemp -d)
+cleanup() {
+  dpkg -r "${names[@]}" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+dpkg -i "${debs[@]}" >/dev/null
+echo "installed: ${names[*]}"
+
+cd "$work"
+[ "$(command -v bardolex)" = /usr/bin/bardolex ] || { echo "bardolex is not /usr/bin/bardolex"; exit 1; }
+for vocabulary in /usr/share/bardolex/poet.txt /usr/share/bardolex/examples/*.txt; do
+  for seed in 1 77 4242; do
+    # Exit status 1 after a poem too; the bytes tell.
+    got=$(bardolex "$vocabulary" -S$seed -L9 -W50; echo "status $?")
+    want=$("$source_dir/build/bardolex" "$vocabulary" -S$seed -L9 -W50; echo "status $?")
+    if [ "$got" != "$want" ]; then
+      echo "the installed bardolex writes otherwise than build/bardolex for $vocabulary -S$seed:"
+      diff <(echo "$want") <(echo "$got") || true
+      exit 1
+    fi
+  done
+done
+cp /usr/share/bardolex/poet.txt .
+# Without arguments: poet.txt of the current folder, the clock's seed.
+case "$(bardolex || true)" in
+  $'\n '[0-9]*$' \n\n'*.) ;;
+  *) echo "the installed bardolex writes no poem from poet.txt in the current folder"; exit 1 ;;
+esac
+echo "the installed bardolex writes the tested build's poems, from another folder"
+lint=$(bardolex-lint /usr/share/bardolex/poet.txt /usr/share/bardolex/examples/*.txt) || {
+  echo "the installed bardolex-lint finds problems:"; echo "$lint"; exit 1
+}
+[ "$lint" = "0 errors, 0 warnings" ] || { echo "bardolex-lint: $lint"; exit 1; }
+echo "the installed bardolex-lint finds the installed vocabularies clean"
+zcat /usr/share/man/man1/bardolex.1.gz | grep -qF /usr/share/bardolex/poet.txt ||
+  { echo "the packaged manual does not name /usr/share/bardolex/poet.txt"; exit 1; }
+
+if [ -d "$source_dir/library" ]; then
+  # shellcheck disable=SC2046 # pkg-config gives words
+  cc -std=c99 -Wall -Wextra -pedantic -Werror "$source_dir/examples/c/poem.c" -o poem \
+    $(pkg-config --cflags --libs bardolex)
+  got=$(./poem /usr/share/bardolex/poet.txt 77 4242)
+  want=$(bardolex /usr/share/bardolex/poet.txt -S77 || true; bardolex /usr/share/bardolex/poet.txt -S4242 || true)
+  if [ "$got" != "$want" ]; then
+    echo "the C example built against libbardolex-dev writes otherwise than bardolex:"
+    diff <(echo "$want") <(echo "$got") || true
+    exit 1
+  fi
+  ldd poem | grep -Eq 'libbardolex\.so\.1 => /(usr/)?lib/' ||
+    { echo "the C example is not linked to the installed libbardolex.so.1"; ldd poem; exit 1; }
+  echo "the C example, built with pkg-config against libbardolex-dev, writes bardolex's poems"
+fi
