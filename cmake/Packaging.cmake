@@ -64,9 +64,10 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE bardolex)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BARDOLEX_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The Debian packages are built from a build configured for /usr (the package
-# preset), since the manuals name the installed vocabulary folder.
+# The Debian packages are built from a hardened build configured for /usr
+# (the package preset), since the manuals name the installed vocabulary folder.
 set(CPACK_BARDOLEX_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_BARDOLEX_HARDENING "${BARDOLEX_HARDENING}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
 
 set(CPACK_DEBIAN_BARDOLEX_PACKAGE_NAME bardolex)
