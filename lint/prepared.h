@@ -1,0 +1,59 @@
+// A poet file as the checks read it: prepared by the loader's own steps, its
+// lines numbered as its author sees them, and the findings made about it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lint/finding.h"
+#include "poet/lines.h"
+#include "poet/types.h"
+
+namespace bardolex {
+
+// A prepared line: its index in the line table.
+using Index = std::int32_t;
+inline constexpr Index kWholeFile = -1;
+
+// Owns the tracked blocks that preparation and type discovery take and gives
+// them back when it goes; the heap refusing one ends the process.
+struct PreparedFile {
+    explicit PreparedFile(std::string bytes);
+    ~PreparedFile();
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    std::string_view line(Index index) const { return table.lines[index]; }
+    // The line number its author sees; 0 for the whole file.
+    std::int32_t number(Index index) const { return index == kWholeFile ? 0 : numbers[index]; }
+
+    std::string text;  // prepared in place; the lines point into it
+    LineTable table;
+    std::vector<std::int32_t> numbers;  // by index
+    TypeList types;
+    std::vector<std::string_view> names;  // by type index
+};
+
+// "line 12".
+std::string lineReference(const PreparedFile& file, Index index);
+
+struct Findings {
+    std::vector<Finding> list;
+    bool failed = false;  // some finding is an error
+};
+
+Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message);
+
+// An error: `bardolex` is the message with which bardolex stops at it, line
+// feed or backspace included; the finding's message ends with it quoted.
+Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
+              std::string_view bardolex);
+
+void note(Finding& finding, const PreparedFile& file, Index index, std::string text);
+
+// The blanks at the front of `text`: "a space", "a tab", "blanks" or "" for none.
+std::string leadingBlanks(std::string_view text);
+
+}  // namespace bardolex
