@@ -1,6 +1,6 @@
-// The entries of the sections as the loader reads them: exclamations, noun
-// lines, verb headers and templates, quality headers and quality lines; and
-// what a load would hold of them, for the checks of the whole vocabulary.
+// The entries of the exclamations, nouns and qualities sections as the
+// loader reads them: exclamations, noun lines, quality headers and quality
+// lines; and what a load would hold of them.
 #pragma once
 
 #include "lint/prepared.h"
@@ -13,8 +13,6 @@ void checkExclamations(const PreparedFile& file, const Structure& structure, Fin
 
 // Each adds to `vocabulary` the entries that the loader would accept.
 void checkNouns(const PreparedFile& file, const Structure& structure, Vocabulary& vocabulary,
-                Findings& findings);
-void checkVerbs(const PreparedFile& file, const Structure& structure, Vocabulary& vocabulary,
                 Findings& findings);
 void checkQualities(const PreparedFile& file, const Structure& structure, Vocabulary& vocabulary,
                     Findings& findings);

@@ -7,8 +7,8 @@
 #include "lint/prepared.h"
 #include "lint/report.h"
 #include "lint/structure.h"
+#include "lint/verbs.h"
 #include "lint/vocabulary.h"
-#include "poet/messages.h"
 
 namespace bardolex {
 

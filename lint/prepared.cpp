@@ -1,5 +1,6 @@
 #include "lint/prepared.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/tracked_memory.h"
@@ -50,6 +51,18 @@ std::string leadingBlanks(std::string_view text) {
     const std::size_t end = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view blanks = text.substr(0, end);
     return blanks.empty() ? "" : blanks == " " ? "a space" : blanks == "\t" ? "a tab" : "blanks";
+}
+
+void warnLeadingBlanks(Findings& findings, const PreparedFile& file, Index index,
+                       const std::string& what, bool startsLines) {
+    const std::string blanks = leadingBlanks(file.line(index));
+    if (blanks.empty()) return;
+    const bool several = blanks == "blanks";
+    warn(findings, file, index,
+         what + " " + quote(file.line(index)) + " begins with " + blanks + ", which " +
+             (several ? "show" : "shows") + " in the poem" +
+             (startsLines ? " and keeps the line it begins from starting with a capital" : "") +
+             ": take " + (several ? "them" : "it") + " out");
 }
 
 }  // namespace bardolex

@@ -56,4 +56,10 @@ void note(Finding& finding, const PreparedFile& file, Index index, std::string t
 // The blanks at the front of `text`: "a space", "a tab", "blanks" or "" for none.
 std::string leadingBlanks(std::string_view text);
 
+// Blanks in front of an entry show in the poem; in front of one that can
+// begin a poem line (`startsLines`) they also keep its first letter from
+// being made a capital. `what` names the entry: "the template".
+void warnLeadingBlanks(Findings& findings, const PreparedFile& file, Index index,
+                       const std::string& what, bool startsLines);
+
 }  // namespace bardolex
