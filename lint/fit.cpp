@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -113,38 +113,42 @@ std::pair<Index, std::string> describe(const PreparedFile& file, const Vocabular
             "(bardolex: \"Couldnt find nouns to fit any verb\")"};
 }
 
-bool sameProblem(const FitProblem& a, const FitProblem& b) {
-    return a.kind == b.kind && a.item == b.item && a.quality == b.quality;
+using ProblemKey = std::tuple<int, std::size_t, std::size_t>;
+ProblemKey keyOf(const FitProblem& problem) {
+    return {problem.kind, problem.item, problem.quality};
 }
 
-// Whether the problem concerns `type` itself: a verb that nothing can take
-// because of it, a noun or quality whose every type is written once, or a
-// quality header of it.
-bool involves(const Vocabulary& vocabulary, const FitProblem& problem, std::int32_t type,
-              const std::vector<bool>& onceTypes) {
-    const auto allOnce = [&](const VocabularyNoun& noun) {
-        return !noun.types.empty() &&
-               std::find(noun.types.begin(), noun.types.end(), type) != noun.types.end() &&
-               std::all_of(noun.types.begin(), noun.types.end(), [&](std::int32_t each) {
-                   return onceTypes[static_cast<std::size_t>(each)];
-               });
+// The once-written name that the problem concerns itself, as a position in
+// `onceAt`'s terms, or -1: a verb that nothing can take because of it, a
+// noun or quality whose every type is written once, or a quality header of it.
+std::ptrdiff_t directCause(const Vocabulary& vocabulary, const FitProblem& problem,
+                           const std::vector<std::ptrdiff_t>& onceAt) {
+    const auto at = [&](std::int32_t type) { return onceAt[static_cast<std::size_t>(type)]; };
+    const auto allOnce = [&](const VocabularyNoun& noun) -> std::ptrdiff_t {
+        if (noun.types.empty()) return -1;
+        for (const std::int32_t type : noun.types) {
+            if (at(type) < 0) return -1;
+        }
+        return at(noun.types.front());
     };
     switch (problem.kind) {
         case FitProblem::UnusableVerbs: {
             const VerbHeader& types = vocabulary.verbs[problem.item].types;
-            return (problem.subject && types.subjectType == type) ||
-                   (problem.object && types.objectType == type);
+            if (problem.subject && at(types.subjectType) >= 0) return at(types.subjectType);
+            return problem.object ? at(types.objectType) : -1;
         }
         case FitProblem::UnfitNoun:
             return allOnce(vocabulary.nouns[problem.item]);
         case FitProblem::UnfitQuality:
             return allOnce(vocabulary.qualities[problem.item].qualities[problem.quality]);
-        case FitProblem::UnownedQualities:
-            return vocabulary.qualities[problem.item].type == type;
+        case FitProblem::UnownedQualities: {
+            const std::int32_t type = vocabulary.qualities[problem.item].type;
+            return type >= 0 ? at(type) : -1;
+        }
         case FitProblem::NoPairFits:
-            return false;
+            break;
     }
-    return false;
+    return -1;
 }
 
 // The vocabulary with `type` written as `meant` wherever it occurs.
@@ -167,34 +171,52 @@ Vocabulary renamed(Vocabulary vocabulary, std::int32_t type, std::int32_t meant)
     return vocabulary;
 }
 
+// Each problem goes under the name written once that causes it, as a note:
+// the name it concerns itself, else the first name whose close name, put in
+// its place, makes the problem go away. The rest are warnings of their own.
 void checkFit(const PreparedFile& file, const Vocabulary& vocabulary,
               const std::vector<OnceName>& onceNames, Findings& findings) {
     const std::size_t typeCount = file.names.size();
     const std::vector<FitProblem> problems = findFitProblems(vocabulary, typeCount);
-    std::vector<bool> explained(problems.size(), false);
-    std::vector<bool> onceTypes(typeCount, false);
-    for (const OnceName& name : onceNames) onceTypes[static_cast<std::size_t>(name.type)] = true;
+    std::vector<std::ptrdiff_t> onceAt(typeCount, -1);
+    for (std::size_t i = 0; i < onceNames.size(); ++i) {
+        onceAt[static_cast<std::size_t>(onceNames[i].type)] = static_cast<std::ptrdiff_t>(i);
+    }
+    std::vector<std::ptrdiff_t> cause(problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        cause[i] = directCause(vocabulary, problems[i], onceAt);
+    }
 
-    for (const OnceName& name : onceNames) {
-        std::vector<FitProblem> mended;
-        if (name.meant >= 0) {
-            mended = findFitProblems(renamed(vocabulary, name.type, name.meant), typeCount);
+    // Each trial costs a pass over the vocabulary; a file of many stray
+    // names gets the causes it can within a budget.
+    std::size_t size = vocabulary.nouns.size() + vocabulary.verbs.size() + problems.size();
+    for (const VocabularyQualities& group : vocabulary.qualities) size += group.qualities.size();
+    std::size_t budget = 50'000'000;
+    for (std::size_t n = 0; n < onceNames.size() && budget >= size; ++n) {
+        const OnceName& name = onceNames[n];
+        if (name.meant < 0 || std::find(cause.begin(), cause.end(), -1) == cause.end()) continue;
+        budget -= size;
+        std::vector<ProblemKey> mended;
+        for (const FitProblem& problem :
+             findFitProblems(renamed(vocabulary, name.type, name.meant), typeCount)) {
+            mended.push_back(keyOf(problem));
         }
+        std::sort(mended.begin(), mended.end());
         for (std::size_t i = 0; i < problems.size(); ++i) {
-            if (explained[i]) continue;
-            const bool gone =
-                name.meant >= 0 && std::none_of(mended.begin(), mended.end(), [&](auto& each) {
-                    return sameProblem(each, problems[i]);
-                });
-            if (!gone && !involves(vocabulary, problems[i], name.type, onceTypes)) continue;
-            explained[i] = true;
-            auto [index, message] = describe(file, vocabulary, problems[i]);
-            note(findings.list[name.finding], file, index, std::move(message));
+            if (cause[i] < 0 &&
+                !std::binary_search(mended.begin(), mended.end(), keyOf(problems[i]))) {
+                cause[i] = static_cast<std::ptrdiff_t>(n);
+            }
         }
     }
+
     for (std::size_t i = 0; i < problems.size(); ++i) {
-        if (explained[i]) continue;
         auto [index, message] = describe(file, vocabulary, problems[i]);
+        if (cause[i] >= 0) {
+            const OnceName& name = onceNames[static_cast<std::size_t>(cause[i])];
+            note(findings.list[name.finding], file, index, std::move(message));
+            continue;
+        }
         Finding& finding = warn(findings, file, index, std::move(message));
         if (problems[i].kind == FitProblem::NoPairFits) {
             finding.bardolex = "Couldnt find nouns to fit any verb\n";

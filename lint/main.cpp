@@ -19,12 +19,13 @@ void write(const std::string& text, std::FILE* stream = stdout) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// Standard input is reported as "<stdin>", as compilers do.
+std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : file; }
+
 LintResult lintOne(const std::string& file, const LintOptions& options) {
-    const bool standardInput = file == "-";
-    const std::string name = standardInput ? "<stdin>" : file;
-    const LintInput input = standardInput ? readStreamInput(stdin) : readPoetInput(file.c_str());
-    return input.read ? lintPoetFile(name, input.bytes, options)
-                      : unreadablePoetFile(name, input.problem, options);
+    const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
+    return input.read ? lintPoetFile(nameOf(file), input.bytes, options)
+                      : unreadablePoetFile(nameOf(file), input.problem, options);
 }
 
 int realMain(int argc, char** argv) {
@@ -52,8 +53,8 @@ int realMain(int argc, char** argv) {
     }
     // Several files share one summary, or one JSON document.
     std::vector<std::string> names;
-    for (const std::string& file : command.files) names.push_back(file == "-" ? "<stdin>" : file);
     std::vector<FileFindings> files;
+    for (const std::string& file : command.files) names.push_back(nameOf(file));
     for (std::size_t i = 0; i < results.size(); ++i) {
         files.push_back(FileFindings{names[i], &results[i].findings});
     }

@@ -101,7 +101,7 @@ void checkMissingKeywords(const PreparedFile& file, const Structure& structure, 
     const bool endMissing = section.end == count;
     const auto lookAlike = [&](const char* keyword) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < lines.lookAlikes.size(); ++i) {
-            if (lines.lookAlikes[i].first == keyword) return i;
+            if (std::string_view(lines.lookAlikes[i].first) == keyword) return i;
         }
         return std::nullopt;
     };
