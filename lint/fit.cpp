@@ -227,14 +227,15 @@ void checkFit(const PreparedFile& file, const Vocabulary& vocabulary,
 void checkVerbForms(const PreparedFile& file, const Vocabulary& vocabulary, Findings& findings) {
     for (const NumberClash& clash : findNumberClashes(vocabulary, file.names.size())) {
         const VocabularyVerbs& verbs = vocabulary.verbs[clash.verbs];
-        const auto example = [&](const VocabularyNoun* noun) {
-            return quote(noun->text) + " (" + lineReference(file, noun->line) + ")";
+        const auto example = [&](const VocabularyNoun* noun, bool quality, const char* form) {
+            return std::string(quality ? "qualities" : "nouns") + " that take " + form +
+                   ", such as " + quote(noun->text) + " (" + lineReference(file, noun->line) + ")";
         };
         warn(findings, file, verbs.header,
              "the subject type " + typeName(file, verbs.types.subjectType) +
-                 " is carried both by nouns that take \"sings\", such as " +
-                 example(clash.singular) + ", and by nouns that take \"sing\", such as " +
-                 example(clash.plural) +
+                 " is carried both by " +
+                 example(clash.singular, clash.singularIsQuality, "\"sings\"") + ", and by " +
+                 example(clash.plural, clash.pluralIsQuality, "\"sing\"") +
                  ": a template has one verb form, so it reads wrongly for one of them; give each "
                  "kind a subject type of its own");
     }

@@ -24,9 +24,9 @@ struct LintResult {
 
 // Lints `bytes`, the whole contents of a file called `name`, as
 // `bardolex-lint [options] NAME` would: `report` is exactly what it prints
-// for that one file, summary included (in JSON, the whole document), and
-// `status` its exit status. The loader's blocks are all given back before
-// it returns; it ends the process only when the heap refuses a request.
+// for that one file, summary included (with json, the whole document), and
+// `status` its exit status. Every tracked block it takes is given back; it
+// ends the process only when the heap refuses a request.
 LintResult lintPoetFile(std::string_view name, std::string_view bytes,
                         const LintOptions& options = {});
 

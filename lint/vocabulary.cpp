@@ -91,19 +91,25 @@ std::vector<NumberClash> findNumberClashes(const Vocabulary& vocabulary, std::si
     // The carriers of each type: the first of each kind by line.
     std::vector<const VocabularyNoun*> singular(typeCount, nullptr);
     std::vector<const VocabularyNoun*> plural(typeCount, nullptr);
+    TypeSet singularQuality(typeCount, false);
+    TypeSet pluralQuality(typeCount, false);
     TypeSet carried(typeCount, false);
-    const auto add = [&](const VocabularyNoun& noun) {
-        auto& first = takesPlainVerb(noun.gender) ? plural : singular;
+    const auto add = [&](const VocabularyNoun& noun, bool quality) {
+        const bool plain = takesPlainVerb(noun.gender);
+        auto& first = plain ? plural : singular;
         for (const std::int32_t type : noun.types) {
             const auto at = static_cast<std::size_t>(type);
             carried[at] = true;
-            if (first[at] == nullptr || noun.line < first[at]->line) first[at] = &noun;
+            if (first[at] == nullptr || noun.line < first[at]->line) {
+                first[at] = &noun;
+                (plain ? pluralQuality : singularQuality)[at] = quality;
+            }
         }
     };
-    for (const VocabularyNoun& noun : vocabulary.nouns) add(noun);
+    for (const VocabularyNoun& noun : vocabulary.nouns) add(noun, false);
     for (const VocabularyQualities& group : vocabulary.qualities) {
         if (!attachable(group, nounTypes)) continue;
-        for (const VocabularyNoun& quality : group.qualities) add(quality);
+        for (const VocabularyNoun& quality : group.qualities) add(quality, true);
     }
     std::vector<NumberClash> clashes;
     TypeSet reported(typeCount, false);
@@ -115,7 +121,8 @@ std::vector<NumberClash> findNumberClashes(const Vocabulary& vocabulary, std::si
             continue;
         }
         reported[subject] = true;
-        clashes.push_back({i, singular[subject], plural[subject]});
+        clashes.push_back({i, singular[subject], plural[subject], singularQuality[subject],
+                           pluralQuality[subject]});
     }
     return clashes;
 }

@@ -70,6 +70,8 @@ struct NumberClash {
     std::size_t verbs;               // the first such header in `vocabulary.verbs`
     const VocabularyNoun* singular;  // the first of each kind in the file
     const VocabularyNoun* plural;
+    bool singularIsQuality;
+    bool pluralIsQuality;
 };
 
 // One clash per subject type, in the order of the headers. Qualities count

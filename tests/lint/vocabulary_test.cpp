@@ -93,13 +93,15 @@ TEST(FindFitProblemsTest, HowNounsQualitiesAndVerbsMeet) {
     for (const Row& row : rows) EXPECT_EQ(described(row.vocabulary), row.problems) << row.name;
 }
 
-// "header:singular/plural" for each clash, by the nouns' texts.
+// "header:singular/plural" for each clash, by the nouns' texts, a quality
+// marked with "q".
 std::string clashes(const Vocabulary& vocabulary) {
     std::string text;
     for (const NumberClash& clash : findNumberClashes(vocabulary, 4)) {
         if (!text.empty()) text += " ";
         text += std::to_string(vocabulary.verbs[clash.verbs].header) + ":" + clash.singular->text +
-                "/" + clash.plural->text;
+                (clash.singularIsQuality ? "q" : "") + "/" + clash.plural->text +
+                (clash.pluralIsQuality ? "q" : "");
     }
     return text;
 }
@@ -128,7 +130,7 @@ TEST(FindNumberClashesTest, SubjectsThatNeedBothVerbForms) {
          {{noun(1, {0}, he), noun(2, {1})},
           {verbs(3, 1, 0)},
           {{4, 0, {noun(5, {1}, they)}, false}}},
-         "3:n2/n5"},
+         "3:n2/n5q"},
         {"a replaced group does not count",
          {{noun(1, {0}, he), noun(2, {1})},
           {verbs(3, 1, 0)},
