@@ -38,17 +38,27 @@ bool insideBody(const PreparedFile& file, const Structure& structure, Index inde
     });
 }
 
+// The line that counts for `keyword`: the first equal to it, as the loader
+// finds it; the line count when there is none.
+Index firstLineOf(const Structure& structure, std::string_view keyword) {
+    for (std::size_t id = 0; id < kSectionInfo.size(); ++id) {
+        if (keyword == kSectionInfo[id].keywords.start) return structure.sections[id].start;
+        if (keyword == kSectionInfo[id].keywords.end) return structure.sections[id].end;
+    }
+    return -1;
+}
+
 struct KeywordLines {
     std::vector<std::pair<const char*, Index>> lookAlikes;  // in file order
     std::vector<Index> repeats;  // exact keyword lines after the first of their kind
 };
 
-KeywordLines findKeywordLines(const PreparedFile& file) {
+KeywordLines findKeywordLines(const PreparedFile& file, const Structure& structure) {
     KeywordLines lines;
     for (Index index = 0; index < file.table.count; ++index) {
         const std::string_view line = file.line(index);
         if (const char* keyword = exactKeyword(line)) {
-            if (findLine(file.table, keyword) != index) lines.repeats.push_back(index);
+            if (firstLineOf(structure, keyword) != index) lines.repeats.push_back(index);
         } else if (const char* keyword = keywordLookAlike(line)) {
             lines.lookAlikes.emplace_back(keyword, index);
         }
@@ -74,15 +84,15 @@ void reportMissingLookAlike(const PreparedFile& file, Index index, const char* k
          couldntFind(keyword));
 }
 
-void reportLookAlike(const PreparedFile& file, Index index, const char* keyword,
-                     Findings& findings) {
+void reportLookAlike(const PreparedFile& file, const Structure& structure, Index index,
+                     const char* keyword, Findings& findings) {
     const std::string_view line = file.line(index);
     if (startsWithMark(line)) {
         Finding& finding = warn(findings, file, index, markProblem(file, index));
         note(finding, file, index,
              std::string("with it, this line is not the keyword ") + quote(keyword) +
                  " but an ordinary line; " + quote(keyword) + " on " +
-                 lineReference(file, findLine(file.table, keyword)) + " counts");
+                 lineReference(file, firstLineOf(structure, keyword)) + " counts");
         return;
     }
     warn(findings, file, index,
@@ -158,6 +168,9 @@ void checkMissingKeywords(const PreparedFile& file, const Structure& structure, 
 void checkRepeats(const PreparedFile& file, Structure& structure, const KeywordLines& lines,
                   Findings& findings) {
     std::vector<bool> handled(static_cast<std::size_t>(file.table.count), false);
+    // The next end keyword after a repeat, per section: the repeats come in
+    // file order, so each search goes on from where the last one stopped.
+    std::array<Index, kSectionInfo.size()> nextEnd{};
     for (const Index index : lines.repeats) {
         if (handled[static_cast<std::size_t>(index)]) continue;
         const char* keyword = exactKeyword(file.line(index));
@@ -168,9 +181,12 @@ void checkRepeats(const PreparedFile& file, Structure& structure, const KeywordL
                 insideBody(file, structure, index)) {
                 continue;
             }
-            Index end = index + 1;
-            while (end < file.table.count && file.line(end) != kSectionInfo[id].keywords.end) {
-                ++end;
+            Index& end = nextEnd[id];
+            if (end <= index) {
+                end = index + 1;
+                while (end < file.table.count && file.line(end) != kSectionInfo[id].keywords.end) {
+                    ++end;
+                }
             }
             if (end == file.table.count || insideBody(file, structure, end)) continue;
             warn(findings, file, index,
@@ -188,7 +204,7 @@ void checkRepeats(const PreparedFile& file, Structure& structure, const KeywordL
         structure.explained[static_cast<std::size_t>(index)] = true;
         warn(findings, file, index,
              quote(keyword) + " already stands on " +
-                 lineReference(file, findLine(file.table, keyword)) +
+                 lineReference(file, firstLineOf(structure, keyword)) +
                  ", which counts; this one is an ordinary line");
     }
 }
@@ -287,7 +303,7 @@ Structure checkStructure(const PreparedFile& file, Findings& findings) {
         structure.sections[id] = locateSection(file.table, kSectionInfo[id].keywords);
     }
     structure.explained.assign(static_cast<std::size_t>(file.table.count), false);
-    const KeywordLines lines = findKeywordLines(file);
+    const KeywordLines lines = findKeywordLines(file, structure);
 
     std::vector<bool> used(lines.lookAlikes.size(), false);
     structure.complete = true;
@@ -299,7 +315,7 @@ Structure checkStructure(const PreparedFile& file, Findings& findings) {
     for (std::size_t i = 0; i < lines.lookAlikes.size(); ++i) {
         const auto [keyword, index] = lines.lookAlikes[i];
         structure.explained[static_cast<std::size_t>(index)] = true;
-        if (!used[i]) reportLookAlike(file, index, keyword, findings);
+        if (!used[i]) reportLookAlike(file, structure, index, keyword, findings);
     }
     checkRepeats(file, structure, lines, findings);
     checkOverlaps(file, structure, findings);
