@@ -231,8 +231,8 @@ void checkOverlaps(const PreparedFile& file, const Structure& structure, Finding
     }
 }
 
-// A mark in front of a line that is no keyword: it spoils a comment or a
-// blank line, and shows nowhere.
+// A mark in front of a line outside the sections that is no keyword: it
+// spoils a comment or a blank line, and is the first thing to mend.
 void checkMarkedLines(const PreparedFile& file, Structure& structure, Findings& findings) {
     for (Index index = 0; index < file.table.count; ++index) {
         const auto at = static_cast<std::size_t>(index);
@@ -248,6 +248,8 @@ void checkMarkedLines(const PreparedFile& file, Structure& structure, Findings& 
             note(finding, file, index, "with it, this line is not a comment but an ordinary line");
         } else if (rest.find_first_not_of(" \t") == rest.npos) {
             note(finding, file, index, "with it, this line is not blank but an ordinary line");
+        } else if (structure.complete) {
+            note(finding, file, index, "the line stands outside every section, so it is ignored");
         }
     }
 }

@@ -72,6 +72,10 @@ TEST(CheckStructureTest, Keywords) {
          "read as text: take it out\n"
          "f:13: note: with it, this line is not the keyword \"&VERBS\" but an ordinary line; "
          "\"&VERBS\" on line 7 counts\n"},
+        {"a byte-order mark before a line outside every section", kSections + "\xEF\xBB\xBFtitle\n",
+         "f:13: warning: the line begins with a UTF-8 byte-order mark (bytes EF BB BF), which is "
+         "read as text: take it out\n"
+         "f:13: note: the line stands outside every section, so it is ignored\n"},
         {"lines outside every section, a keyword written twice among them",
          "title\n" + kSections + "&VERBS\n",
          "f:1: warning: the line \"title\" stands outside every section, so it is ignored; put "
