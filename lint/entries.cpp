@@ -81,6 +81,7 @@ std::optional<VocabularyNoun> checkNounLine(const PreparedFile& file, Index inde
     const GenderMarker* marker = findGenderMarker(line);
     const std::int32_t declared = declaredTypeCount(line);
     if (marker == nullptr) {
+        // The message's first line feed ends the line that bardolex shows.
         fail(findings, file, index, noMarkerProblem(line, kind), messages::kNoGender + 1);
     }
     if (declared < 1) {
@@ -192,7 +193,7 @@ void checkQualities(const PreparedFile& file, const Structure& structure, Vocabu
                      "the quality header " + quote(line) +
                          " has no quality line under it: write at least one, or take the header "
                          "out",
-                     "Couldnt allocate 0 bytes\n");
+                     kZeroBytesRefused);
             }
         }
         VocabularyQualities group{header, type, {}, false};

@@ -109,8 +109,8 @@ std::pair<Index, std::string> describe(const PreparedFile& file, const Vocabular
     }
     return {kWholeFile,
             "no verb fits any pair of nouns: no verb header has a subject type that some noun "
-            "carries and an object type that some noun carries, so no poem can be written "
-            "(bardolex: \"Couldnt find nouns to fit any verb\")"};
+            "carries and an object type that some noun carries, so no poem can be written" +
+                bardolexSays(kNoPairFits)};
 }
 
 using ProblemKey = std::tuple<int, std::size_t, std::size_t>;
@@ -219,7 +219,7 @@ void checkFit(const PreparedFile& file, const Vocabulary& vocabulary,
         }
         Finding& finding = warn(findings, file, index, std::move(message));
         if (problems[i].kind == FitProblem::NoPairFits) {
-            finding.bardolex = "Couldnt find nouns to fit any verb\n";
+            finding.bardolex = kNoPairFits;
         }
     }
 }

@@ -40,7 +40,7 @@ std::vector<Finding> lintPoetText(std::string text) {
     if (file.types.count == 0) {
         fail(findings, file, kWholeFile,
              "the file holds no type name, such as \"/person/\", outside its comments",
-             "Couldnt allocate 0 bytes\n");
+             kZeroBytesRefused);
     }
     const Structure structure = checkStructure(file, findings);
     Vocabulary vocabulary;

@@ -26,6 +26,11 @@ std::string lineReference(const PreparedFile& file, Index index) {
     return "line " + std::to_string(file.number(index));
 }
 
+std::string bardolexSays(std::string_view bardolex) {
+    if (bardolex.ends_with('\n')) bardolex.remove_suffix(1);
+    return " (bardolex: " + quote(bardolex) + ")";
+}
+
 Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message) {
     return findings.list.emplace_back(
         makeFinding(file.number(index), Severity::Warning, std::move(message)));
@@ -34,9 +39,7 @@ Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::st
 Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
               std::string_view bardolex) {
     findings.failed = true;
-    std::string_view shown = bardolex;
-    if (shown.ends_with('\n')) shown.remove_suffix(1);
-    message += " (bardolex: " + quote(shown) + ")";
+    message += bardolexSays(bardolex);
     Finding& finding = findings.list.emplace_back(
         makeFinding(file.number(index), Severity::Error, std::move(message)));
     finding.bardolex = bardolex;

@@ -13,6 +13,12 @@
 
 namespace bardolex {
 
+// What bardolex writes beyond the loader's messages in poet/messages.h: the
+// allocator refusing a request for zero bytes (a file without type names, a
+// quality header without quality lines), and the composer finding no pair.
+inline constexpr char kZeroBytesRefused[] = "Couldnt allocate 0 bytes\n";
+inline constexpr char kNoPairFits[] = "Couldnt find nouns to fit any verb\n";
+
 // A prepared line: its index in the line table.
 using Index = std::int32_t;
 inline constexpr Index kWholeFile = -1;
@@ -43,6 +49,10 @@ struct Findings {
     std::vector<Finding> list;
     bool failed = false;  // some finding is an error
 };
+
+// " (bardolex: \"MESSAGE\")", for the end of a finding's message: what
+// bardolex writes, line feed and all, quoted without its last line feed.
+std::string bardolexSays(std::string_view bardolex);
 
 Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message);
 

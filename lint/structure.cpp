@@ -294,7 +294,7 @@ bool checkIsPoetFile(const PreparedFile& file, Findings& findings) {
          empty ? "the file is not a poet file: it is empty, or holds only comments and blank lines"
                : "the file is not a poet file: none of its lines is a section keyword, such as "
                  "\"&EXCLAMATIONS\", \"&NOUNS\", \"&VERBS\" or \"&QUALITIES\"",
-         file.types.count == 0 ? std::string("Couldnt allocate 0 bytes\n")
+         file.types.count == 0 ? std::string(kZeroBytesRefused)
                                : couldntFind(kExclamationKeywords.start));
     return false;
 }
