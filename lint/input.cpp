@@ -45,23 +45,26 @@ std::string readProblem(const char* fileName, ReadFailure failure, int error) {
 LintInput readPoetInput(const char* fileName) {
     const PoetFileText file = readPoetFile(fileName);
     if (file.failure != ReadFailure::None) {
-        return LintInput{false, "", readProblem(fileName, file.failure, file.error)};
+        return LintInput{false, "", readProblem(fileName, file.failure, file.error),
+                         readFailureMessage(file.failure)};
     }
-    LintInput input{true, std::string(file.text, static_cast<std::size_t>(file.length)), ""};
+    LintInput input{true, std::string(file.text, static_cast<std::size_t>(file.length)), "", ""};
     trackedFree(file.text);
     return input;
 }
 
 LintInput readStreamInput(std::FILE* stream) {
-    LintInput input{true, "", ""};
+    LintInput input{true, "", "", ""};
     char chunk[65536];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
         input.bytes.append(chunk, got);
         if (input.bytes.size() > kLargest) {
-            return LintInput{false, "", "the input is 2 GiB or larger, too large to load"};
+            return LintInput{false, "", "the input is 2 GiB or larger, too large to load", ""};
         }
     }
-    if (std::ferror(stream)) return LintInput{false, "", withError("cannot read the input", errno)};
+    if (std::ferror(stream)) {
+        return LintInput{false, "", withError("cannot read the input", errno), ""};
+    }
     return input;
 }
 

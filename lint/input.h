@@ -13,6 +13,9 @@ struct LintInput {
     bool read;            // false: `problem` says why
     std::string bytes;    // every byte, NULs included
     std::string problem;  // such as "cannot open the file: No such file or directory"
+    // What bardolex writes when it cannot read the same file, such as
+    // "Unable to open poet file\n"; empty for standard input.
+    std::string bardolex;
 };
 
 // Reads `fileName` with `readPoetFile`, which neither waits for a named pipe

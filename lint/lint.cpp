@@ -58,10 +58,12 @@ LintResult lintPoetFile(std::string_view name, std::string_view bytes, const Lin
     return resultOf(name, lintPoetText(std::string(bytes)), options);
 }
 
-LintResult unreadablePoetFile(std::string_view name, std::string problem,
+LintResult unreadablePoetFile(std::string_view name, std::string problem, std::string_view bardolex,
                               const LintOptions& options) {
+    if (!bardolex.empty()) problem += bardolexSays(bardolex);
     std::vector<Finding> findings;
     findings.push_back(makeFinding(0, Severity::Error, std::move(problem)));
+    findings.back().bardolex = bardolex;
     return resultOf(name, std::move(findings), options);
 }
 

@@ -30,9 +30,10 @@ struct LintResult {
 LintResult lintPoetFile(std::string_view name, std::string_view bytes,
                         const LintOptions& options = {});
 
-// The same for a file that could not be read: one error, `problem`, about
-// the file as a whole.
-LintResult unreadablePoetFile(std::string_view name, std::string problem,
+// The same for a file that could not be read: one error about the file as a
+// whole, `problem`, ending with `bardolex`'s message for it unless that is
+// empty.
+LintResult unreadablePoetFile(std::string_view name, std::string problem, std::string_view bardolex,
                               const LintOptions& options = {});
 
 // Every finding about `text`, the whole contents of a poet file, sorted by

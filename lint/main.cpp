@@ -25,7 +25,7 @@ std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : f
 LintResult lintOne(const std::string& file, const LintOptions& options) {
     const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
     return input.read ? lintPoetFile(nameOf(file), input.bytes, options)
-                      : unreadablePoetFile(nameOf(file), input.problem, options);
+                      : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
 }
 
 int realMain(int argc, char** argv) {

@@ -34,20 +34,23 @@ TEST(ReadPoetInputTest, FilesThatCannotBeRead) {
         std::string path;
         bool read;
         std::string problem;
+        std::string bardolex;
     };
     const Row rows[] = {
         {(dir.path() / "missing.txt").string(), false,
-         "cannot open the file: No such file or directory"},
-        {dir.path().string(), false, "cannot read the file: it is a directory"},
+         "cannot open the file: No such file or directory", "Unable to open poet file\n"},
+        {dir.path().string(), false, "cannot read the file: it is a directory",
+         "Trouble reading poet file\n"},
         {(dir.path() / "pipe").string(), false,
-         "cannot read the file: it is a named pipe, which cannot be read as a file of known "
-         "size"},
-        {(dir.path() / "empty.txt").string(), true, ""},
+         "cannot read the file: it is a named pipe, which cannot be read as a file of known size",
+         "Trouble reading poet file\n"},
+        {(dir.path() / "empty.txt").string(), true, "", ""},
     };
     for (const Row& row : rows) {
         const LintInput input = readPoetInput(row.path.c_str());
         EXPECT_EQ(input.read, row.read) << row.path;
         EXPECT_EQ(input.problem, row.problem) << row.path;
+        EXPECT_EQ(input.bardolex, row.bardolex) << row.path;
         EXPECT_EQ(input.bytes, "") << row.path;
     }
 }

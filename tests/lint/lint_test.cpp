@@ -13,6 +13,7 @@
 
 #include "base/tracked_memory.h"
 #include "lint/fixtures.h"
+#include "lint/input.h"
 #include "support/program.h"
 
 namespace bardolex {
@@ -56,8 +57,10 @@ TEST(LintTest, SeveralFilesShareOneSummary) {
     dir.write("odd.txt", fixtureNamed("a type tag written twice").file);
     const ProgramResult result = lint({"good.txt", "missing.txt", ".", "odd.txt"}, dir);
     EXPECT_EQ(result.output,
-              "missing.txt: error: cannot open the file: No such file or directory\n"
-              ".: error: cannot read the file: it is a directory\n"
+              "missing.txt: error: cannot open the file: No such file or directory (bardolex: "
+              "\"Unable to open poet file\")\n"
+              ".: error: cannot read the file: it is a directory (bardolex: \"Trouble reading "
+              "poet file\")\n"
               "odd.txt:10: warning: the type tag \"/thing/\" is written more than once on this "
               "line; it counts once\n"
               "2 errors, 1 warning\n");
@@ -70,7 +73,7 @@ TEST(LintTest, ANamedPipeIsRefusedAtOnce) {
     const ProgramResult result = lint({"p"}, dir);
     EXPECT_EQ(result.output,
               "p: error: cannot read the file: it is a named pipe, which cannot be read as a file "
-              "of known size\n"
+              "of known size (bardolex: \"Trouble reading poet file\")\n"
               "1 error, 0 warnings\n");
     EXPECT_EQ(result.status, 2);
 }
@@ -128,8 +131,8 @@ TEST(LintTest, OneJsonDocumentOfEveryFinding) {
                   "carries, so no poem can be written (bardolex: \\\"Couldnt find nouns to fit "
                   "any verb\\\")\"}]},\n"
                   "  {\"file\": \"missing \\\"a\\\".txt\", \"line\": 0, \"severity\": \"error\", "
-                  "\"message\": \"cannot open the file: No such file or directory\", \"notes\": "
-                  "[]}\n"
+                  "\"message\": \"cannot open the file: No such file or directory (bardolex: "
+                  "\\\"Unable to open poet file\\\")\", \"notes\": []}\n"
                   "], \"errors\": 1, \"warnings\": 1}\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(lint({"--format=json", "clean.txt"}, dir).output,
@@ -226,6 +229,18 @@ TEST(LintPoetFileTest, QuotedMessagesAreWhatBardolexPrints) {
         ++checked;
     }
     EXPECT_GE(checked, 25);
+}
+
+TEST(LintPoetFileTest, QuotedMessagesOfFilesThatCannotBeRead) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "p").c_str(), 0600), 0);
+    for (const char* name : {"missing.txt", ".", "p"}) {
+        const std::string message = readPoetInput((dir.path() / name).c_str()).bardolex;
+        const LintResult result = unreadablePoetFile(name, "cannot", message);
+        ASSERT_EQ(result.findings.size(), 1u) << name;
+        EXPECT_EQ(result.findings.front().bardolex, message) << name;
+        EXPECT_TRUE(runBardolex({name}, dir.path(), 10).output.starts_with(message)) << name;
+    }
 }
 
 TEST(LintPoetTextTest, GivesBackEveryBlock) {
