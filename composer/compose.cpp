@@ -79,7 +79,10 @@ std::span<const std::int32_t> verbsOf(const Poet& poet, std::int32_t subjectType
         first, last, [&](std::int32_t verb) { return objectOf(verb) < objectType; });
     const auto end = std::partition_point(
         begin, last, [&](std::int32_t verb) { return objectOf(verb) == objectType; });
-    return {begin, end};
+    // By offset and count: the libc++ of the WebAssembly build lacks the
+    // span constructor from an iterator pair.
+    return std::span<const std::int32_t>(verbOrder).subspan(
+        static_cast<std::size_t>(begin - verbOrder.begin()), static_cast<std::size_t>(end - begin));
 }
 
 // The non-empty runs of verbsOf for the current line's phrases.
