@@ -73,7 +73,22 @@ export default async function init() {
     print() {},
     printErr() {},
   });
+  seekLikeLinux(core.FS);
   return makeEngine(core);
+}
+
+// The command tells a directory from a file by seeking to its end, which
+// Linux refuses or answers with the largest size there is; the module's
+// file system would answer 0, as for an empty file.
+function seekLikeLinux(FS) {
+  const stream = FS.filesystems.MEMFS.ops_table.dir.stream;
+  const seek = stream.llseek;
+  const SEEK_END = 2;
+  const EINVAL = 28;
+  stream.llseek = (file, offset, whence) => {
+    if (whence === SEEK_END) throw new FS.ErrnoError(EINVAL);
+    return seek(file, offset, whence);
+  };
 }
 
 function makeEngine(core) {
