@@ -78,6 +78,10 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     for (let i = 0; i < lines.length; ++i) bytes[i] = lines.charCodeAt(i);
     return bytes;
   }
+  // What the engine gives back, read as the file is: Latin-1 for a Latin-1 file.
+  const latin1Text = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+  const engineOptions = () => ({ bytes: doc.latin1 });
+  const asText = (value) => (typeof value === 'string' ? value : latin1Text(value));
   function readBytes(bytes) {
     let crlf = false;
     for (let i = bytes.indexOf(13); i >= 0 && !crlf; i = bytes.indexOf(13, i + 1)) crlf = bytes[i + 1] === 10;
@@ -87,7 +91,7 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
       text = strictUtf8.decode(bytes);
     } catch {
       latin1 = true;
-      text = Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+      text = latin1Text(bytes);
     }
     return { text: text.replace(/\r\n/g, '\n'), latin1, crlf };
   }
@@ -149,6 +153,17 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   // Verse is not rewrapped: a poem wider than its card is set smaller,
   // down to a size still readable, and scrolls beyond that.
   const POEM_SIZE = 18; // px, the style's 1.12rem
+  // Measured in the next frame's own layout, before it paints, so that a
+  // keystroke pays for no layout of its own.
+  let fitPending = false;
+  function fitPoemSoon() {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => {
+      fitPending = false;
+      fitPoem();
+    });
+  }
   function fitPoem() {
     ui.poem.style.removeProperty('--poem-size');
     const room = ui.poem.clientWidth;
@@ -158,7 +173,13 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
       ui.poem.style.setProperty('--poem-size', `${size}px`);
     }
   }
-  new ResizeObserver(() => fitPoem()).observe(ui.card);
+  let cardWidth = 0;
+  new ResizeObserver(([entry]) => {
+    // Only a change of width refits; the fit itself changes the height.
+    if (entry.contentRect.width === cardWidth) return;
+    cardWidth = entry.contentRect.width;
+    fitPoemSoon();
+  }).observe(ui.card);
 
   function showFailure(output) {
     ui.message.textContent = output;
@@ -174,16 +195,16 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     if (loaded.failure !== null) return showFailure(loaded.failure);
     if (!settings) return;
     try {
-      const poem = loaded.poet.poem(settings);
+      const poem = loaded.poet.poem(settings, engineOptions());
       ui.number.textContent = String(poem.number);
-      ui.poem.textContent = poem.text;
-      fitPoem();
+      ui.poem.textContent = asText(poem.text);
+      fitPoemSoon();
       ui.message.hidden = true;
       ui.card.classList.remove('stale');
       if (metrics.firstPoem === null) metrics.firstPoem = performance.now();
     } catch (error) {
       if (!(error instanceof BardolexError)) throw error;
-      showFailure(error.output);
+      showFailure(asText(error.output));
     }
   }
 
@@ -193,12 +214,16 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     loaded.poet?.close();
     const bytes = fileBytes(text);
     loaded = { text, poet: null, failure: null };
-    renderFindings(bx.lint(bytes, doc.name));
+    const lint = bx.lint(bytes, doc.name, engineOptions());
+    renderFindings({
+      report: asText(lint.report),
+      findings: lint.findings.map((finding) => ({ ...finding, message: asText(finding.message) })),
+    });
     try {
-      loaded.poet = bx.load(bytes);
+      loaded.poet = bx.load(bytes, engineOptions());
     } catch (error) {
       if (!(error instanceof BardolexError)) throw error;
-      loaded.failure = error.output;
+      loaded.failure = asText(error.output);
     }
     updateGutter();
   }
@@ -318,7 +343,7 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
         ? await throughStream(fromBase64Url(params.get('z')), new DecompressionStream('deflate-raw'))
         : fromBase64Url(params.get('t'));
       const latin1 = params.get('e') === 'latin1';
-      const text = latin1 ? Array.from(bytes, (b) => String.fromCharCode(b)).join('') : new TextDecoder().decode(bytes);
+      const text = latin1 ? latin1Text(bytes) : new TextDecoder().decode(bytes);
       ui.seed.value = params.get('s') ?? String(randomSeed());
       ui.lines.value = params.get('l') ?? '6';
       ui.width.value = params.get('w') ?? '60';
@@ -334,6 +359,7 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   let saveTimer = 0;
   function scheduleSave() {
     clearTimeout(saveTimer);
+    ui.share.dataset.pending = 'true'; // its link is behind until updateShare() ends
     saveTimer = setTimeout(() => {
       updateShare();
       updateRevert();
