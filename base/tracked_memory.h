@@ -1,6 +1,6 @@
-// Tracked memory: every block of a run is recorded, and `shutdown`, the only
-// way the process ends, releases them all newest first. Allocation never
-// fails towards its caller: a refused request ends the run.
+// Tracked memory: every block of a run is recorded in a block registry, and
+// `shutdown`, the only way a run ends, releases them all newest first.
+// Allocation never fails towards its caller: a refused request ends the run.
 #pragma once
 
 #include <cstddef>
@@ -8,22 +8,38 @@
 
 namespace bardolex {
 
-// One large tracked block, a heap request of its own. The registry is a list
-// of these, newest at the head, linked by `next`; a freed block's record stays
-// in the list until `shutdown`, with `block` null. Small blocks are recorded
-// by the chunk they are carved from.
-struct BlockRecord {
-    BlockRecord* next;
-    void* block;
-    std::int32_t size;
-};
-
 // Every tracked block starts at a multiple of this.
 inline constexpr std::size_t kTrackedAlignment = alignof(void*);
 
 // Blocks of at most this many bytes are carved from shared chunks; a larger
 // one is a heap request of its own, given back as soon as it is freed.
 inline constexpr std::int32_t kLargestCarvedBlock = 1024;
+
+// The blocks of one owner, released together. The command has one for the
+// whole process, which is used wherever no other is set; the library keeps
+// one for each loaded poet and one for each call.
+struct BlockRegistry;
+
+// A new empty registry, or null when the heap refuses it.
+BlockRegistry* createRegistry();
+
+// Releases every block still recorded in `registry`, newest first, and the
+// registry itself. Null does nothing.
+void destroyRegistry(BlockRegistry* registry);
+
+// Where a run on this thread keeps its blocks and how it ends: while set,
+// every tracked call of the thread uses `registry`, and `shutdown` releases
+// that registry's blocks and then calls `end` (which must not return; it may
+// throw) instead of ending the process. Null fields stand for the process's
+// own registry and end.
+using ProcessEnd = void (*)(int status);
+struct RunScope {
+    BlockRegistry* registry;
+    ProcessEnd end;
+};
+
+// Sets this thread's scope and returns the one it replaces.
+RunScope setRunScope(RunScope scope);
 
 // Returns a new block of at least `size` uninitialised bytes. If the heap
 // refuses it, or `size` is 0 or negative, writes `failMessage` (unless null),
@@ -48,11 +64,12 @@ T* trackedAllocArray(std::int32_t count, const char* failMessage) {
 // tracked, inside a block, or freed already) ends the run through `shutdown`.
 void trackedFree(void* block);
 
-// Writes `message` (unless null), releases every tracked block newest first,
-// flushes standard output and ends the process with status 1.
+// Writes `message` (unless null), releases every block of the current
+// registry newest first, flushes standard output and ends the run with
+// status 1: the process, unless this thread's scope says otherwise.
 [[noreturn]] void shutdown(const char* message);
 
-// The number of blocks currently tracked.
+// The number of blocks currently tracked in the current registry.
 std::int32_t trackedBlockCount();
 
 // Test seam; the product never calls these, and each setter returns the
@@ -76,7 +93,6 @@ AllocationCheck setAllocationCheck(AllocationCheck check);
 // build with it, where each carved block is followed by a poisoned gap.
 bool carvedBlocksGuarded();
 
-using ProcessEnd = void (*)(int status);
 ProcessEnd setProcessEnd(ProcessEnd end);
 
 }  // namespace bardolex

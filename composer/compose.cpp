@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <new>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "base/tracked_memory.h"
 #include "composer/phrase.h"
 #include "composer/substitute.h"
+#include "composer/verb_index.h"
 #include "composer/wrap.h"
 
 namespace bardolex {
@@ -21,7 +19,24 @@ namespace bardolex {
 namespace {
 
 constexpr const char* kNoFit = "Couldnt find nouns to fit any verb\n";
+// A line whose phrases fit no verb draws both again, up to this many times.
 constexpr std::int64_t kMaxRepicks = 1000000;
+
+// Out of 100, a line starts with an exclamation at this draw or below: 33 in 100.
+constexpr std::int32_t kExclamationAtMost = 32;
+
+// How the phrases change after a line, by a draw out of 100: below the first
+// band a new object, below the second a new subject, then a quality for the
+// object, one for the subject, and the two swap places; from the last band
+// on they stay as they are.
+constexpr std::int32_t kNewObjectBelow = 15;
+constexpr std::int32_t kNewSubjectBelow = 30;
+constexpr std::int32_t kObjectQualityBelow = 45;
+constexpr std::int32_t kSubjectQualityBelow = 60;
+constexpr std::int32_t kSwapBelow = 80;
+
+// Every line ends so; the poem's last comma becomes a period.
+constexpr std::string_view kLineEnd = ",\n";
 
 // What a phrase was on the line before: the same noun with the very same
 // quality entry is written as a pronoun.
@@ -32,103 +47,6 @@ struct PreviousPhrase {
 
 PreviousPhrase remember(const NounPhrase& phrase) {
     return PreviousPhrase{phrase.nounIndex, phrase.quality};
-}
-
-// Every verb index, ordered by subject type, then object type, then file
-// order, and where each subject type's verbs end: built once per poem, so a
-// line looks up its few type pairs instead of walking every verb. The storage
-// is file-static because a run can end inside the composer, and `shutdown`
-// ends the process through `exit`, which frees only such storage.
-std::vector<std::int32_t> verbOrder;
-std::vector<std::int32_t> subjectEnds;
-
-// A stable counting sort of `from` by `typeOf`; ends[t] becomes the end of
-// type t's run in `to`.
-template <typename TypeOf>
-void sortByType(const Poet& poet, const std::vector<std::int32_t>& from,
-                std::vector<std::int32_t>& to, std::vector<std::int32_t>& ends, TypeOf typeOf) {
-    ends.assign(poet.typeCount, 0);
-    for (std::int32_t verb : from) ++ends[typeOf(poet.verbs[verb])];
-    std::exclusive_scan(ends.begin(), ends.end(), ends.begin(), 0);
-    to.resize(from.size());
-    for (std::int32_t verb : from) to[ends[typeOf(poet.verbs[verb])]++] = verb;
-}
-
-void indexVerbs(const Poet& poet) {
-    try {
-        std::vector<std::int32_t> inFileOrder(poet.verbCount);
-        std::iota(inFileOrder.begin(), inFileOrder.end(), 0);
-        std::vector<std::int32_t> byObject;
-        std::vector<std::int32_t> objectEnds;
-        sortByType(poet, inFileOrder, byObject, objectEnds,
-                   [](const Verb& verb) { return verb.objectType; });
-        sortByType(poet, byObject, verbOrder, subjectEnds,
-                   [](const Verb& verb) { return verb.subjectType; });
-    } catch (const std::bad_alloc&) {
-        shutdown("Ran out of memory\n");
-    }
-}
-
-// The verbs of one subject type and one object type, in file order.
-std::span<const std::int32_t> verbsOf(const Poet& poet, std::int32_t subjectType,
-                                      std::int32_t objectType) {
-    const auto first = verbOrder.begin() + (subjectType == 0 ? 0 : subjectEnds[subjectType - 1]);
-    const auto last = verbOrder.begin() + subjectEnds[subjectType];
-    const auto objectOf = [&](std::int32_t verb) { return poet.verbs[verb].objectType; };
-    const auto begin = std::partition_point(
-        first, last, [&](std::int32_t verb) { return objectOf(verb) < objectType; });
-    const auto end = std::partition_point(
-        begin, last, [&](std::int32_t verb) { return objectOf(verb) == objectType; });
-    // By offset and count: the libc++ of the WebAssembly build lacks the
-    // span constructor from an iterator pair.
-    return std::span<const std::int32_t>(verbOrder).subspan(
-        static_cast<std::size_t>(begin - verbOrder.begin()), static_cast<std::size_t>(end - begin));
-}
-
-// The non-empty runs of verbsOf for the current line's phrases.
-std::vector<std::span<const std::int32_t>> fittingRuns;
-
-// Collects the runs of each pair of the phrases' types and counts their verbs.
-// A verb fits exactly one pair, since a phrase's types are distinct.
-std::int32_t countFitting(const Poet& poet, const NounPhrase& subject, const NounPhrase& object) {
-    fittingRuns.clear();
-    std::size_t count = 0;
-    for (std::int32_t subjectType :
-         std::span(subject.types, static_cast<std::size_t>(subject.typeCount))) {
-        for (std::int32_t objectType :
-             std::span(object.types, static_cast<std::size_t>(object.typeCount))) {
-            const std::span<const std::int32_t> run = verbsOf(poet, subjectType, objectType);
-            if (run.empty()) continue;
-            try {
-                fittingRuns.push_back(run);
-            } catch (const std::bad_alloc&) {
-                shutdown("Ran out of memory\n");
-            }
-            count += run.size();
-        }
-    }
-    return static_cast<std::int32_t>(count);
-}
-
-// The fitting verb at `position` in file order: the lowest verb index that
-// has more than `position` fitting verbs at or below it.
-const Verb& fittingVerb(const Poet& poet, std::int32_t position) {
-    if (fittingRuns.size() == 1) return poet.verbs[fittingRuns[0][position]];
-    std::int32_t low = 0;
-    std::int32_t high = poet.verbCount - 1;
-    while (low < high) {
-        const std::int32_t middle = low + (high - low) / 2;
-        std::int64_t atOrBelow = 0;
-        for (std::span<const std::int32_t> run : fittingRuns) {
-            atOrBelow += std::upper_bound(run.begin(), run.end(), middle) - run.begin();
-        }
-        if (atOrBelow > position) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return poet.verbs[low];
 }
 
 // Whether re-picking bare nouns can ever find a fit: some verb's subject type
@@ -148,17 +66,35 @@ bool somePairFits(const Poet& poet) {
     return found;
 }
 
-std::int32_t countAfterRepicks(const Poet& poet, RandomSource& random, NounPhrase& subject,
-                               NounPhrase& object, std::optional<bool>& pairsCanFit) {
-    std::int32_t count = countFitting(poet, subject, object);
+// What one poem's lines share: the verb index, the fitting verbs of the
+// current line, and whether any pair of bare nouns fits at all (asked only
+// when a line first needs re-picks).
+struct Composition {
+    const Poet& poet;
+    VerbIndex index;
+    FittingVerbs fitting;
+    std::optional<bool> pairsCanFit;
+};
+
+// Collects the verbs that fit the phrases, drawing both phrases again while
+// none does; returns how many fit.
+std::int32_t fitAfterRepicks(Composition& composition, RandomSource& random, NounPhrase& subject,
+                             NounPhrase& object) {
+    const Poet& poet = composition.poet;
+    const auto collect = [&] {
+        collectFitting(composition.fitting, composition.index, poet, subject, object);
+        return composition.fitting.verbCount;
+    };
+    std::int32_t count = collect();
     if (count > 0) return count;
+    std::optional<bool>& pairsCanFit = composition.pairsCanFit;
     if (!pairsCanFit.has_value()) pairsCanFit = somePairFits(poet);
     if (!*pairsCanFit) shutdown(kNoFit);
     for (std::int64_t repicks = 0; count == 0; ++repicks) {
         if (repicks == kMaxRepicks) shutdown(kNoFit);
         pickNoun(poet, random, subject);
         pickNoun(poet, random, object);
-        count = countFitting(poet, subject, object);
+        count = collect();
     }
     return count;
 }
@@ -205,15 +141,15 @@ void substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhra
 
 void transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {
     const std::int32_t t = randomBelow(random, 100);
-    if (t < 15) {
+    if (t < kNewObjectBelow) {
         pickNoun(poet, random, object);
-    } else if (t < 30) {
+    } else if (t < kNewSubjectBelow) {
         pickNoun(poet, random, subject);
-    } else if (t < 45) {
+    } else if (t < kObjectQualityBelow) {
         pickQuality(poet, random, object);
-    } else if (t < 60) {
+    } else if (t < kSubjectQualityBelow) {
         pickQuality(poet, random, subject);
-    } else if (t < 80) {
+    } else if (t < kSwapBelow) {
         std::swap(subject, object);
     }
 }
@@ -229,25 +165,24 @@ void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, Random
     pickNoun(poet, random, object);
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
-    std::optional<bool> pairsCanFit;
-    indexVerbs(poet);
+    Composition composition{poet, indexVerbs(poet), makeFittingVerbs(), std::nullopt};
 
     TextBuffer& poem = buffers.poem;
     poem.data[0] = '\0';
     std::int32_t length = 0;
     for (std::int32_t line = 0; line < shape.linesPerPoem; ++line) {
-        const std::int32_t count = countAfterRepicks(poet, random, subject, object, pairsCanFit);
-        const Verb& verb = fittingVerb(poet, randomBelow(random, count));
+        const std::int32_t count = fitAfterRepicks(composition, random, subject, object);
+        const Verb& verb = fittingVerb(composition.fitting, poet, randomBelow(random, count));
         const char* exclamation = nullptr;
-        if (randomBelow(random, 100) <= 32) {
+        if (randomBelow(random, 100) <= kExclamationAtMost) {
             exclamation = poet.exclamations[randomBelow(random, poet.exclamationCount)];
         }
         writePhrase(object, previousObject, kPronouns.object);
         writePhrase(subject, previousSubject, kPronouns.subject);
         if (exclamation != nullptr) {
-            writeLine(poem, length, {exclamation, " ", verb.text, ",\n"});
+            writeLine(poem, length, {exclamation, " ", verb.text, kLineEnd});
         } else {
-            writeLine(poem, length, {verb.text, ",\n"});
+            writeLine(poem, length, {verb.text, kLineEnd});
         }
         substitutePlaceholders(poem, length, subject, object);
         char& first = poem.data[length];
@@ -258,7 +193,7 @@ void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, Random
         previousObject = remember(object);
         transition(poet, random, subject, object);
     }
-    if (shape.linesPerPoem > 0) poem.data[length - 2] = '.';
+    if (shape.linesPerPoem > 0) poem.data[length - std::ssize(kLineEnd)] = '.';
 }
 
 }  // namespace bardolex

@@ -15,13 +15,26 @@ struct PoemShape {
     std::int32_t lineWidth = 60;
 };
 
-// The driver's working buffers; the composer grows them when a text would
-// not fit.
+// The working buffers; the composer grows them when a text would not fit.
 struct PoemBuffers {
     TextBuffer subject;
     TextBuffer object;
     TextBuffer poem;
 };
+
+// The first size of each working buffer and what a refusal of it writes.
+struct BufferPlan {
+    std::int32_t capacity;
+    const char* failMessage;
+};
+inline constexpr BufferPlan kSubjectBuffer = {256, "Couldnt allocate space for subject string\n"};
+inline constexpr BufferPlan kObjectBuffer = {256, "Couldnt allocate space for object string\n"};
+inline constexpr BufferPlan kPoemBuffer = {
+    64000, "Ran out of memory allocating buffer to recieve poems\n"};
+
+inline TextBuffer makeTextBuffer(const BufferPlan& plan) {
+    return makeTextBuffer(plan.capacity, plan.failMessage);
+}
 
 // Writes the poem into `buffers.poem` as one NUL-terminated text, drawing
 // every choice from `random`. When no pair of nouns can take any verb, or a

@@ -39,7 +39,7 @@ std::int32_t parseDecimal(const char* text) {
     return static_cast<std::int32_t>(value);
 }
 
-void applyOptions(std::span<char* const> options, RunSettings& settings) {
+void applyOptions(std::span<const char* const> options, RunSettings& settings) {
     for (const char* option : options) {
         if (option[0] == '\0' || option[1] == '\0') continue;
         const char* value = option + 2;

@@ -21,7 +21,7 @@ struct RunSettings {
 // letter, in either case (L lines, W width, S seed, ? or H help), the rest
 // its value. Other letters and arguments shorter than two characters are
 // ignored. A help letter ends the run through `showHelp`.
-void applyOptions(std::span<char* const> options, RunSettings& settings);
+void applyOptions(std::span<const char* const> options, RunSettings& settings);
 
 // Writes the help text and ends the run.
 [[noreturn]] void showHelp();

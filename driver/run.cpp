@@ -13,19 +13,23 @@
 
 namespace bardolex {
 
-void runBardolex(int argc, char** argv) {
+void runBardolex(int argc, const char* const* argv) {
     // A program started without even its own name has no arguments either.
-    const std::span<char* const> arguments(argv + 1,
-                                           argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    const std::span<const char* const> arguments(argv + 1,
+                                                 argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     if (!arguments.empty() && std::string_view(arguments[0]) == "?") showHelp();
 
+    // The order of the steps below is the order of the run's allocations,
+    // which the messages of a refused one follow: the poet, the subject and
+    // object buffers, then (after the options, so that a help option ends
+    // the run before it) the poem buffer, then the composer's own.
     const Poet* poet = loadPoet(arguments.empty() ? "poet.txt" : arguments[0]);
     PoemBuffers buffers;
-    buffers.subject = makeTextBuffer(256, "Couldnt allocate space for subject string\n");
-    buffers.object = makeTextBuffer(256, "Couldnt allocate space for object string\n");
+    buffers.subject = makeTextBuffer(kSubjectBuffer);
+    buffers.object = makeTextBuffer(kObjectBuffer);
     RunSettings settings{PoemShape{}, static_cast<std::uint32_t>(std::time(nullptr))};
     if (!arguments.empty()) applyOptions(arguments.subspan(1), settings);
-    buffers.poem = makeTextBuffer(64000, "Ran out of memory allocating buffer to recieve poems\n");
+    buffers.poem = makeTextBuffer(kPoemBuffer);
 
     RandomSource random;
     seed(random, settings.seed);

@@ -1,5 +1,9 @@
 #include "poet/loader.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 #include "base/tracked_memory.h"
 #include "poet/lines.h"
 #include "poet/load_failure.h"
@@ -28,6 +32,18 @@ Poet* loadPoet(const char* fileName) {
     const PoetFileText file = readPoetFile(fileName);
     if (file.failure != ReadFailure::None) failLoad(readFailureMessage(file.failure));
     buildPoet(file.text, *poet);
+    return poet;
+}
+
+Poet* loadPoetText(const char* bytes, std::size_t length) {
+    Poet* poet = newPoet();
+    // As the reader refuses a file whose size and NUL do not fit 32 bits.
+    if (length >= std::numeric_limits<std::int32_t>::max()) failLoad(messages::kTroubleReading);
+    const auto size = static_cast<std::int32_t>(length);
+    auto* text = static_cast<char*>(trackedAlloc(size + 1, messages::kNoRoomToRead));
+    if (length > 0) std::memcpy(text, bytes, length);
+    text[size] = '\0';
+    buildPoet(text, *poet);
     return poet;
 }
 

@@ -2,6 +2,8 @@
 // and the sections, in one pass that either completes or ends the run.
 #pragma once
 
+#include <cstddef>
+
 #include "poet/model.h"
 
 namespace bardolex {
@@ -18,5 +20,10 @@ void buildPoet(char* text, Poet& poet);
 // Loads the named file. Returns only a complete Poet; every failure writes
 // its messages and ends the run.
 Poet* loadPoet(const char* fileName);
+
+// Loads a poet file held in memory, `length` bytes that end at their first
+// NUL, exactly as `loadPoet` loads a file of these bytes: the same steps,
+// allocations and messages. The bytes are copied; every block is tracked.
+Poet* loadPoetText(const char* bytes, std::size_t length);
 
 }  // namespace bardolex

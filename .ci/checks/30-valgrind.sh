@@ -33,4 +33,16 @@ for log in "${runs[@]}"; do
   fi
 done
 [ $status -eq 0 ] && echo "${#runs[@]} runs under valgrind: no error, all heap blocks freed"
+
+# The library in process: every allocation of a load and of a poem refused
+# in turn, each call giving back all it took.
+unset BARDOLEX_TEST_LAUNCHER
+if ! valgrind --tool=memcheck --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+  --error-exitcode=99 --log-file="$logs/library.log" "$build/tests/bardolex_tests" \
+  --gtest_filter='LibraryMemoryTest.*:LibraryTest.MisuseAndNullsAreHandled' >/dev/null; then
+  cat "$logs/library.log"
+  status=1
+else
+  echo "the library's refused allocations under valgrind: no error, all heap blocks freed"
+fi
 exit $status

@@ -154,7 +154,7 @@ TEST(TrackedMemoryTest, RefusedRequestsWriteTheirMessageThenTheByteCount) {
          "No room\nCouldnt allocate 100 bytes\nRan out of memory\n"},
         {"a large block refused", 1, 2, 5000, nullptr,
          "Couldnt allocate 5000 bytes\nRan out of memory\n"},
-        // A chunk holds about 250 of them.
+        // The first chunk holds a few of them, so the second request is a chunk.
         {"a later chunk refused", 300, 2, 1, nullptr,
          "Couldnt allocate 1000 bytes\nRan out of memory\n"},
     };

@@ -28,6 +28,27 @@ TEST(TextBufferTest, GrowsToAtLeastTwiceKeepingItsText) {
     releaseTrackedBlocks();
 }
 
+TEST(TextBufferTest, GrowthStopsAtTheLargestBlockThatCanBeAskedFor) {
+    constexpr std::int64_t kLargest = 2147483647;
+    struct Row {
+        const char* name;
+        std::int64_t capacity;
+        std::int64_t needed;
+        std::int64_t grown;
+    };
+    static const Row kRows[] = {
+        {"twice the size", 64000, 64001, 128000},
+        {"what is needed, when more", 64000, 200000, 200000},
+        {"twice would pass the largest", 1280002816, 1280002817, kLargest},
+        {"exactly the largest is needed", 1280002816, kLargest, kLargest},
+        {"just under half the largest", 1073741823, 1073741824, 2147483646},
+        {"more than the largest is needed", 2000000000, kLargest + 1, kLargest + 1},
+    };
+    for (const Row& row : kRows) {
+        EXPECT_EQ(grownCapacity(row.capacity, row.needed), row.grown) << row.name;
+    }
+}
+
 TEST(TextBufferTest, ARefusedBlockWritesTheBuffersMessage) {
     const InProcessResult result = runInProcess([] {
         TextBuffer buffer = makeTextBuffer(8, "No room\n");

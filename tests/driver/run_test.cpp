@@ -109,8 +109,9 @@ TEST_F(RunTest, OptionsThatMeanTheSameWriteTheSameBytes) {
 }
 
 TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
-    // The poem buffer is the run's last allocation, after the object and the
-    // subject text buffers.
+    // The poem buffer comes after the object and the subject text buffers,
+    // and before the composer's five blocks: the verb index's two arrays and
+    // its two sorting arrays, and the room for the fitting verbs of a line.
     const std::vector<std::string> arguments{"poet.txt", "-S1", "-L1"};
     const ProgramResult whole = runWithFaultyHeap(0, arguments, dir.path());
     ASSERT_EQ(whole.output, "\n 1 \n\nThe sea moves the sea.\n\n\n");
@@ -132,7 +133,7 @@ TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
     };
     for (const Row& row : kRows) {
         const ProgramResult result =
-            runWithFaultyHeap(allocations - row.fromEnd, arguments, dir.path());
+            runWithFaultyHeap(allocations - 5 - row.fromEnd, arguments, dir.path());
         EXPECT_EQ(result.output, row.output) << row.fromEnd;
         EXPECT_EQ(result.status, 1) << row.fromEnd;
     }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# libbardolex as its users get it: its manual renders cleanly; installed into
+# a prefix, the C example builds against it through find_package and through
+# pkg-config, and both write what the installed bardolex writes.
+set -euo pipefail
+source .ci/lib.sh
+need_packages groff-base pkg-config gcc
+
+warnings=$(groff -man -ww -z doc/libbardolex.3 2>&1)
+if [ -n "$warnings" ]; then
+  echo "doc/libbardolex.3 does not render cleanly:"
+  echo "$warnings"
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install build --prefix "$prefix" >/dev/null
+libdir=$(find "$prefix" -name 'libbardolex.so.1' -printf '%h\n' | head -1)
+for file in include/bardolex/bardolex.h share/man/man3/libbardolex.3; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+[ -f "$libdir/libbardolex.a" ] || { echo "not installed: libbardolex.a"; exit 1; }
+exported=$(nm -D --defined-only "$libdir/libbardolex.so.1" | awk '$2 == "T" { print $3 }' | sed 's/@.*//' | sort)
+unexpected=$(grep -v '^bardolex_' <<<"$exported" || true)
+[ -z "$unexpected" ] || { echo "libbardolex exports more than its interface:"; echo "$unexpected"; exit 1; }
+
+vocabulary=$prefix/share/bardolex/poet.txt
+expected=$("$prefix/bin/bardolex" "$vocabulary" -S77 || true; "$prefix/bin/bardolex" "$vocabulary" -S4242 || true)
+
+cmake -S examples/c -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+cc -std=c99 -Wall -Wextra -pedantic -Werror examples/c/poem.c -o "$work/poem-pkg-config" \
+  $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs bardolex)
+
+for poem in "$work/cmake/poem" "$work/poem-pkg-config"; do
+  got=$(cd "$work" && LD_LIBRARY_PATH="$libdir" "$poem" "$vocabulary" 77 4242)
+  if [ "$got" != "$expected" ]; then
+    echo "$poem writes other poems than bardolex:"
+    diff <(echo "$expected") <(echo "$got") || true
+    exit 1
+  fi
+  echo "the C example built by $(basename "$poem") writes bardolex's poems"
+done

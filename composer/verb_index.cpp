@@ -1,0 +1,118 @@
+#include "composer/verb_index.h"
+
+#include <algorithm>
+
+#include "base/tracked_memory.h"
+
+namespace bardolex {
+namespace {
+
+// A stable counting sort of the `count` verbs of `from` (or of every verb in
+// file order, when `from` is null) by `typeOf` into `to`; ends[t] becomes
+// the end of type t's run.
+template <typename TypeOf>
+void sortByType(const Poet& poet, const std::int32_t* from, std::int32_t* to, std::int32_t* ends,
+                TypeOf typeOf) {
+    const auto verbAt = [&](std::int32_t i) { return from != nullptr ? from[i] : i; };
+    std::fill_n(ends, poet.typeCount, 0);
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) ++ends[typeOf(poet.verbs[verbAt(i)])];
+    // Each count becomes the start of its type's run, which the scatter below
+    // advances to its end.
+    for (std::int32_t t = 0, start = 0; t < poet.typeCount; ++t) {
+        const std::int32_t count = ends[t];
+        ends[t] = start;
+        start += count;
+    }
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
+        const std::int32_t verb = verbAt(i);
+        to[ends[typeOf(poet.verbs[verb])]++] = verb;
+    }
+}
+
+constexpr std::int32_t kFirstRunCapacity = 8;
+
+}  // namespace
+
+VerbIndex indexVerbs(const Poet& poet) {
+    // Sorting by object type first and then, stably, by subject type leaves
+    // each pair's verbs together in file order.
+    auto* objectEnds = trackedAllocArray<std::int32_t>(poet.typeCount, nullptr);
+    auto* byObject = trackedAllocArray<std::int32_t>(poet.verbCount, nullptr);
+    sortByType(poet, nullptr, byObject, objectEnds,
+               [](const Verb& verb) { return verb.objectType; });
+    VerbIndex index{trackedAllocArray<std::int32_t>(poet.verbCount, nullptr),
+                    trackedAllocArray<std::int32_t>(poet.typeCount, nullptr)};
+    sortByType(poet, byObject, index.order, index.subjectEnds,
+               [](const Verb& verb) { return verb.subjectType; });
+    trackedFree(byObject);
+    trackedFree(objectEnds);
+    return index;
+}
+
+std::span<const std::int32_t> verbsOf(const VerbIndex& index, const Poet& poet,
+                                      std::int32_t subjectType, std::int32_t objectType) {
+    const std::int32_t* first =
+        index.order + (subjectType == 0 ? 0 : index.subjectEnds[subjectType - 1]);
+    const std::int32_t* last = index.order + index.subjectEnds[subjectType];
+    const auto objectOf = [&](std::int32_t verb) { return poet.verbs[verb].objectType; };
+    const std::int32_t* begin = std::partition_point(
+        first, last, [&](std::int32_t verb) { return objectOf(verb) < objectType; });
+    const std::int32_t* end = std::partition_point(
+        begin, last, [&](std::int32_t verb) { return objectOf(verb) == objectType; });
+    return {begin, end};
+}
+
+FittingVerbs makeFittingVerbs() {
+    return FittingVerbs{
+        trackedAllocArray<std::span<const std::int32_t>>(kFirstRunCapacity, nullptr), 0,
+        kFirstRunCapacity, 0};
+}
+
+void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
+                    const NounPhrase& subject, const NounPhrase& object) {
+    fitting.runCount = 0;
+    std::int64_t count = 0;
+    for (std::int32_t subjectType :
+         std::span(subject.types, static_cast<std::size_t>(subject.typeCount))) {
+        for (std::int32_t objectType :
+             std::span(object.types, static_cast<std::size_t>(object.typeCount))) {
+            const std::span<const std::int32_t> run = verbsOf(index, poet, subjectType, objectType);
+            if (run.empty()) continue;
+            if (fitting.runCount == fitting.capacity) {
+                // The runs are disjoint and not empty: never more than the verbs.
+                const auto capacity = static_cast<std::int32_t>(
+                    std::min(std::int64_t{fitting.capacity} * 2, std::int64_t{poet.verbCount}));
+                auto* grown = trackedAllocArray<std::span<const std::int32_t>>(capacity, nullptr);
+                std::copy_n(fitting.runs, fitting.runCount, grown);
+                trackedFree(fitting.runs);
+                fitting.runs = grown;
+                fitting.capacity = capacity;
+            }
+            fitting.runs[fitting.runCount++] = run;
+            count += static_cast<std::int64_t>(run.size());
+        }
+    }
+    // At most every verb fits.
+    fitting.verbCount = static_cast<std::int32_t>(count);
+}
+
+const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position) {
+    if (fitting.runCount == 1) return poet.verbs[fitting.runs[0][position]];
+    std::int32_t low = 0;
+    std::int32_t high = poet.verbCount - 1;
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        std::int64_t atOrBelow = 0;
+        for (std::span<const std::int32_t> run : std::span(fitting.runs, fitting.runCount)) {
+            atOrBelow += std::upper_bound(run.begin(), run.end(), middle) - run.begin();
+        }
+        if (atOrBelow > position) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return poet.verbs[low];
+}
+
+}  // namespace bardolex

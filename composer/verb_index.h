@@ -1,0 +1,49 @@
+// The verb index: the verbs of each pair of subject type and object type, so
+// that a line looks up its few type pairs instead of walking every verb, and
+// the verbs that fit one line's phrases.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "composer/phrase.h"
+#include "poet/model.h"
+
+namespace bardolex {
+
+struct VerbIndex {
+    std::int32_t* order;        // every verb, by subject type, then object type, then file order
+    std::int32_t* subjectEnds;  // where each subject type's verbs end in `order`
+};
+
+// Indexes the verbs of `poet` in tracked blocks, which the caller owns (they
+// live until its registry is emptied). Linear in the verbs and types.
+VerbIndex indexVerbs(const Poet& poet);
+
+// The verbs of one subject type and one object type, in file order.
+std::span<const std::int32_t> verbsOf(const VerbIndex& index, const Poet& poet,
+                                      std::int32_t subjectType, std::int32_t objectType);
+
+// The verbs that fit a line: the non-empty runs of `verbsOf` for each pair of
+// the phrases' types. A verb fits exactly one pair, since a phrase's types
+// are distinct, so `verbCount` counts each fitting verb once.
+struct FittingVerbs {
+    std::span<const std::int32_t>* runs;  // tracked, grown as needed
+    std::int32_t runCount;
+    std::int32_t capacity;
+    std::int32_t verbCount;
+};
+
+// Empty, with room for a few runs.
+FittingVerbs makeFittingVerbs();
+
+// Replaces the contents of `fitting` by the verbs that fit `subject` and
+// `object`.
+void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
+                    const NounPhrase& subject, const NounPhrase& object);
+
+// The fitting verb at `position` (0 to verbCount - 1) in file order: the
+// lowest verb index that has more than `position` fitting verbs at or below it.
+const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position);
+
+}  // namespace bardolex

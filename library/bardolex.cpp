@@ -1,0 +1,274 @@
+// libbardolex: the C interface over the engine. Each call runs in a scope of
+// its own, with its own block registry and output, and the end of a run
+// thrown back to the call instead of ending the process.
+#include "bardolex/bardolex.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/output.h"
+#include "base/tracked_memory.h"
+#include "composer/compose.h"
+#include "composer/random.h"
+#include "driver/run.h"
+#include "lint/finding.h"
+#include "lint/lint.h"
+#include "poet/loader.h"
+#include "poet/model.h"
+
+struct bardolex_poet {
+    bardolex::BlockRegistry* registry;  // every block of the poet
+    const bardolex::Poet* poet;
+};
+
+namespace bardolex {
+namespace {
+
+// Thrown by the end of a run inside a call, and caught by the call.
+struct RunEnded {
+    int status;
+};
+
+[[noreturn]] void endCall(int status) { throw RunEnded{status}; }
+
+void collect(void* state, std::string_view bytes) {
+    static_cast<std::string*>(state)->append(bytes);
+}
+
+// While alive, this thread's tracked calls use `registry`, its output is
+// collected in `output`, and the end of a run throws RunEnded. Nests: the
+// scope it replaces comes back at its end.
+class CallScope {
+  public:
+    explicit CallScope(BlockRegistry* registry)
+        : previousRun_(setRunScope(RunScope{registry, &endCall})),
+          previousSink_(setOutputSink(OutputSink{&collect, &output})) {}
+    ~CallScope() {
+        setOutputSink(previousSink_);
+        setRunScope(previousRun_);
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+    std::string output;
+
+  private:
+    RunScope previousRun_;
+    OutputSink previousSink_;
+};
+
+// A copy of `bytes` with a NUL after them, in a block for bardolex_free, or
+// null when the heap refuses it.
+char* copyOut(std::string_view bytes) {
+    auto* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
+    if (copy == nullptr) return nullptr;
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    copy[bytes.size()] = '\0';
+    return copy;
+}
+
+// Hands a failed call's message to the caller, when it asked for one.
+int fail(std::string_view text, char** message) {
+    if (message == nullptr) return BARDOLEX_ERROR;
+    *message = copyOut(text);
+    return *message != nullptr ? BARDOLEX_ERROR : BARDOLEX_NOMEM;
+}
+
+template <typename Load>
+int loadWith(Load load, bardolex_poet** poet, char** message) {
+    if (message != nullptr) *message = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
+    *poet = nullptr;
+    BlockRegistry* registry = createRegistry();
+    if (registry == nullptr) return BARDOLEX_NOMEM;
+    std::string output;
+    const Poet* loaded = nullptr;
+    try {
+        CallScope scope(registry);
+        try {
+            loaded = load();
+        } catch (const RunEnded&) {
+            output = std::move(scope.output);
+        }
+    } catch (const std::bad_alloc&) {
+        destroyRegistry(registry);
+        return BARDOLEX_NOMEM;
+    }
+    if (loaded == nullptr) {
+        destroyRegistry(registry);
+        return fail(output, message);
+    }
+    *poet = new (std::nothrow) bardolex_poet{registry, loaded};
+    if (*poet == nullptr) {
+        destroyRegistry(registry);
+        return BARDOLEX_NOMEM;
+    }
+    return BARDOLEX_OK;
+}
+
+// What bardolex-lint prints for one file of these bytes, and its status.
+struct LintReport {
+    int status;
+    std::string report;
+};
+
+LintReport lintBytes(std::string_view name, std::string_view bytes) {
+    std::int64_t errors = 0;
+    std::int64_t warnings = 0;
+    LintReport result{0, ""};
+    for (const Finding& finding : lintPoetText(std::string(bytes))) {
+        result.report += formatFinding(name, finding);
+        ++(finding.severity == Severity::Error ? errors : warnings);
+    }
+    result.report += formatSummary(errors, warnings);
+    result.status = errors > 0 ? 2 : warnings > 0 ? 1 : 0;
+    return result;
+}
+
+}  // namespace
+}  // namespace bardolex
+
+using bardolex::BlockRegistry;
+using bardolex::CallScope;
+using bardolex::RunEnded;
+
+extern "C" {
+
+const char* bardolex_version(void) { return BARDOLEX_VERSION; }
+
+int bardolex_load(const char* text, size_t length, bardolex_poet** poet, char** message) {
+    if (text == nullptr && length > 0) {
+        if (message != nullptr) *message = nullptr;
+        if (poet != nullptr) *poet = nullptr;
+        return BARDOLEX_MISUSE;
+    }
+    return bardolex::loadWith([&] { return bardolex::loadPoetText(text, length); }, poet, message);
+}
+
+int bardolex_load_file(const char* path, bardolex_poet** poet, char** message) {
+    if (path == nullptr) {
+        if (message != nullptr) *message = nullptr;
+        if (poet != nullptr) *poet = nullptr;
+        return BARDOLEX_MISUSE;
+    }
+    return bardolex::loadWith([&] { return bardolex::loadPoet(path); }, poet, message);
+}
+
+void bardolex_close(bardolex_poet* poet) {
+    if (poet == nullptr) return;
+    bardolex::destroyRegistry(poet->registry);
+    delete poet;
+}
+
+int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
+                     char** poem, size_t* length, char** message) {
+    if (message != nullptr) *message = nullptr;
+    if (length != nullptr) *length = 0;
+    if (poem == nullptr) return BARDOLEX_MISUSE;
+    *poem = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
+    BlockRegistry* registry = bardolex::createRegistry();
+    if (registry == nullptr) return BARDOLEX_NOMEM;
+    int result = BARDOLEX_OK;
+    try {
+        CallScope scope(registry);
+        try {
+            // The command's buffers, in its order, then its poem.
+            bardolex::PoemBuffers buffers;
+            buffers.subject = bardolex::makeTextBuffer(bardolex::kSubjectBuffer);
+            buffers.object = bardolex::makeTextBuffer(bardolex::kObjectBuffer);
+            buffers.poem = bardolex::makeTextBuffer(bardolex::kPoemBuffer);
+            bardolex::RandomSource random;
+            bardolex::seed(random, seed);
+            bardolex::composePoem(buffers, *poet->poet, bardolex::PoemShape{lines, width}, random);
+            const std::string_view text = buffers.poem.data;
+            *poem = bardolex::copyOut(text);
+            if (*poem == nullptr) {
+                result = BARDOLEX_NOMEM;
+            } else if (length != nullptr) {
+                *length = text.size();
+            }
+        } catch (const RunEnded&) {
+            result = bardolex::fail(scope.output, message);
+        }
+    } catch (const std::bad_alloc&) {
+        result = BARDOLEX_NOMEM;
+    }
+    bardolex::destroyRegistry(registry);
+    return result;
+}
+
+uint32_t bardolex_number(uint32_t seed) { return seed & 0x7FFFFFFFu; }
+
+int bardolex_run(int argc, const char* const* argv, char** output, size_t* length) {
+    if (length != nullptr) *length = 0;
+    if (output == nullptr) return -1;
+    *output = nullptr;
+    if (argv == nullptr) return -1;
+    BlockRegistry* registry = bardolex::createRegistry();
+    if (registry == nullptr) return -1;
+    int status = -1;
+    try {
+        CallScope scope(registry);
+        try {
+            bardolex::runBardolex(argc, argv);
+        } catch (const RunEnded& ended) {
+            status = ended.status;
+        }
+        *output = bardolex::copyOut(scope.output);
+        if (*output == nullptr) {
+            status = -1;
+        } else if (length != nullptr) {
+            *length = scope.output.size();
+        }
+    } catch (const std::bad_alloc&) {
+        status = -1;
+    }
+    bardolex::destroyRegistry(registry);
+    return status;
+}
+
+int bardolex_lint(const char* text, size_t length, const char* name, char** report,
+                  size_t* report_length) {
+    if (report_length != nullptr) *report_length = 0;
+    if (report == nullptr) return -1;
+    *report = nullptr;
+    if (text == nullptr && length > 0) return -1;
+    BlockRegistry* registry = bardolex::createRegistry();
+    if (registry == nullptr) return -1;
+    int status = -1;
+    try {
+        CallScope scope(registry);
+        std::string printed;
+        try {
+            bardolex::LintReport linted =
+                bardolex::lintBytes(name != nullptr ? name : "poet.txt",
+                                    std::string_view(text != nullptr ? text : "", length));
+            status = linted.status;
+            printed = std::move(linted.report);
+        } catch (const RunEnded& ended) {
+            // The heap refused lint a block: it ends as the command would.
+            status = ended.status;
+            printed = std::move(scope.output);
+        }
+        *report = bardolex::copyOut(printed);
+        if (*report == nullptr) {
+            status = -1;
+        } else if (report_length != nullptr) {
+            *report_length = printed.size();
+        }
+    } catch (const std::bad_alloc&) {
+        status = -1;
+    }
+    bardolex::destroyRegistry(registry);
+    return status;
+}
+
+void bardolex_free(void* block) { std::free(block); }
+
+}  // extern "C"
