@@ -8,7 +8,7 @@ source .ci/lib.sh
 # what is missing is installed.
 command -v node >/dev/null || need_packages nodejs
 command -v npm >/dev/null || need_packages npm
-need_packages emscripten node-acorn chromium
+need_packages emscripten node-acorn chromium node-typescript
 
 # The native commands that the tests hold the package to.
 [ -f build/CMakeCache.txt ] || cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
