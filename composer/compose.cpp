@@ -157,6 +157,11 @@ void transition(const Poet& poet, RandomSource& random, NounPhrase& subject, Nou
 }  // namespace
 
 void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, RandomSource& random) {
+    composePoem(buffers, poet, nullptr, shape, random);
+}
+
+void composePoem(PoemBuffers& buffers, const Poet& poet, const VerbIndex* index, PoemShape shape,
+                 RandomSource& random) {
     NounPhrase subject{};
     NounPhrase object{};
     subject.text = &buffers.subject;
@@ -165,7 +170,8 @@ void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, Random
     pickNoun(poet, random, object);
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
-    Composition composition{poet, indexVerbs(poet), makeFittingVerbs(), std::nullopt};
+    Composition composition{poet, index != nullptr ? *index : indexVerbs(poet), makeFittingVerbs(),
+                            std::nullopt};
 
     TextBuffer& poem = buffers.poem;
     poem.data[0] = '\0';

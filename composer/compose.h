@@ -6,6 +6,7 @@
 
 #include "composer/random.h"
 #include "composer/text_buffer.h"
+#include "composer/verb_index.h"
 #include "poet/model.h"
 
 namespace bardolex {
@@ -41,5 +42,10 @@ inline TextBuffer makeTextBuffer(const BufferPlan& plan) {
 // line finds none in a million re-picks, ends the run through
 // `shutdown("Couldnt find nouns to fit any verb\n")`.
 void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, RandomSource& random);
+
+// The same with the poet's verb index built already (`indexVerbs`), as a
+// caller that composes many poems from one poet keeps it; null builds one.
+void composePoem(PoemBuffers& buffers, const Poet& poet, const VerbIndex* index, PoemShape shape,
+                 RandomSource& random);
 
 }  // namespace bardolex

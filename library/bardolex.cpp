@@ -15,6 +15,7 @@
 #include "base/tracked_memory.h"
 #include "composer/compose.h"
 #include "composer/random.h"
+#include "composer/verb_index.h"
 #include "driver/run.h"
 #include "lint/finding.h"
 #include "lint/lint.h"
@@ -24,6 +25,10 @@
 struct bardolex_poet {
     bardolex::BlockRegistry* registry;  // every block of the poet
     const bardolex::Poet* poet;
+    // Built once with the poet, in its registry, rather than for every poem
+    // as the command builds it: a refusal of one of its blocks thus fails the
+    // load, with the lines the command writes when it is refused later.
+    bardolex::VerbIndex index;
 };
 
 namespace bardolex {
@@ -88,10 +93,12 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     if (registry == nullptr) return BARDOLEX_NOMEM;
     std::string output;
     const Poet* loaded = nullptr;
+    VerbIndex index{};
     try {
         CallScope scope(registry);
         try {
             loaded = load();
+            index = indexVerbs(*loaded);
         } catch (const RunEnded&) {
             output = std::move(scope.output);
         }
@@ -99,11 +106,11 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
         destroyRegistry(registry);
         return BARDOLEX_NOMEM;
     }
-    if (loaded == nullptr) {
+    if (index.order == nullptr) {
         destroyRegistry(registry);
         return fail(output, message);
     }
-    *poet = new (std::nothrow) bardolex_poet{registry, loaded};
+    *poet = new (std::nothrow) bardolex_poet{registry, loaded, index};
     if (*poet == nullptr) {
         destroyRegistry(registry);
         return BARDOLEX_NOMEM;
@@ -185,7 +192,8 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
             buffers.poem = bardolex::makeTextBuffer(bardolex::kPoemBuffer);
             bardolex::RandomSource random;
             bardolex::seed(random, seed);
-            bardolex::composePoem(buffers, *poet->poet, bardolex::PoemShape{lines, width}, random);
+            bardolex::composePoem(buffers, *poet->poet, &poet->index,
+                                  bardolex::PoemShape{lines, width}, random);
             const std::string_view text = buffers.poem.data;
             *poem = bardolex::copyOut(text);
             if (*poem == nullptr) {

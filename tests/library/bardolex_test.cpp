@@ -214,9 +214,23 @@ TEST(LibraryTest, MisuseAndNullsAreHandled) {
     EXPECT_STREQ(bardolex_version(), BARDOLEX_VERSION);
 }
 
+// The command takes the verb index's four blocks for its poem, after the
+// subject, object and poem buffers; the library takes them once, with the
+// poet. The number of the command's allocation that is the library's
+// `refused`th, counting those of the load and then those of the poem.
+long commandAllocation(long refused, long loadAllocations) {
+    constexpr long kIndexBlocks = 4;
+    constexpr long kBuffers = 3;
+    const long commandLoad = loadAllocations - kIndexBlocks;
+    if (refused <= commandLoad) return refused;
+    if (refused <= loadAllocations) return refused + kBuffers;
+    const long inPoem = refused - loadAllocations;
+    return commandLoad + (inPoem <= kBuffers ? inPoem : inPoem + kIndexBlocks);
+}
+
 // Refusing every allocation of a load, and then of a poem, in turn: each call
-// returns what the command writes when its allocation of that number is
-// refused, gives back every block it took, and the next call works.
+// returns what the command writes when that allocation is refused, gives
+// back every block it took, and the next call works.
 TEST(LibraryMemoryTest, EveryRefusedAllocationIsAnErrorValue) {
     const std::string text = sourceFile("tests/fixtures/sweep-poem.txt");
     TempDir dir;
@@ -234,8 +248,10 @@ TEST(LibraryMemoryTest, EveryRefusedAllocationIsAnErrorValue) {
     }
     ASSERT_GT(total, loadAllocations);
     for (long refused = 1; refused <= total; ++refused) {
-        const std::string expected = runWithFaultyHeap(refused, arguments, dir.path()).output;
-        const std::string where = "allocation " + std::to_string(refused);
+        const long command = commandAllocation(refused, loadAllocations);
+        const std::string expected = runWithFaultyHeap(command, arguments, dir.path()).output;
+        const std::string where = "allocation " + std::to_string(refused) + " (the command's " +
+                                  std::to_string(command) + ")";
         TestHeap heap;
         std::string got;
         {
