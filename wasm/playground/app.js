@@ -405,12 +405,13 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   // Events.
   ui.editor.addEventListener('input', (event) => {
     const start = event.timeStamp;
+    const handled = performance.now();
     if (markedLine > 0 && cursorLine().line !== markedLine) markedLine = 0;
     refresh();
     showCursor();
     const done = performance.now();
     requestAnimationFrame(() => setTimeout(() => {
-      metrics.keystrokes.push({ work: done - start, painted: performance.now() - start });
+      metrics.keystrokes.push({ work: done - start, handler: done - handled, painted: performance.now() - start });
     }, 0));
   });
   ui.editor.addEventListener('scroll', syncScroll, { passive: true });
