@@ -1,12 +1,16 @@
 // The playground: a vocabulary editor whose poem and findings follow every
 // keystroke, from the same engine as the command, in one page that sends
 // nothing anywhere.
+import { makeEditor } from './editor.js';
+import { canCompress, readShareFragment, shareFragment } from './share.js';
 
-const LINE_HEIGHT = 20; // px, as the editor's style sets it
-const EDITOR_PADDING = 8; // px above the first line
 const STORAGE_KEY = 'bardolex-playground';
+const POEM_SIZE = 18; // px, the style's 1.12rem
 
 const $ = (id) => document.getElementById(id);
+const utf8 = new TextEncoder();
+const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+const latin1Text = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
 
 function randomSeed() {
   const word = new Uint32Array(1);
@@ -27,74 +31,79 @@ function shellWord(word) {
   return /^[\w@%+=:,./-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`;
 }
 
-// Bytes to and from the URL-safe base64 of the share link.
-function toBase64Url(bytes) {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+// A file's bytes as the editor holds them: UTF-8, or else Latin-1, one
+// character a byte; CR LF line ends are remembered and given back.
+function readBytes(bytes) {
+  let crlf = false;
+  for (let i = bytes.indexOf(13); i >= 0 && !crlf; i = bytes.indexOf(13, i + 1)) crlf = bytes[i + 1] === 10;
+  let text;
+  let latin1 = false;
+  try {
+    text = strictUtf8.decode(bytes);
+  } catch {
+    latin1 = true;
+    text = latin1Text(bytes);
   }
-  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  return { text: text.replace(/\r\n/g, '\n'), latin1, crlf };
 }
-function fromBase64Url(text) {
-  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-async function throughStream(bytes, transform) {
-  const stream = new Blob([bytes]).stream().pipeThrough(transform);
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
-const canCompress = typeof CompressionStream === 'function' && typeof DecompressionStream === 'function';
 
-const utf8 = new TextEncoder();
-const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+function findingItem(finding, goToLine) {
+  const item = document.createElement('li');
+  item.dataset.line = String(finding.line);
+  item.dataset.severity = finding.severity;
+  const button = document.createElement('button');
+  button.type = 'button';
+  const parts = [
+    ['where', finding.line > 0 ? `line ${finding.line}` : 'file'],
+    ['severity', finding.severity],
+    ['text', finding.message],
+  ].map(([name, text]) => {
+    const part = document.createElement('span');
+    part.className = name;
+    part.textContent = text;
+    return part;
+  });
+  button.append(...parts);
+  const where = finding.line > 0 ? `Line ${finding.line}` : 'The whole file';
+  button.setAttribute('aria-label', `${where}, ${finding.severity}: ${finding.message}`);
+  button.addEventListener('click', () => goToLine(finding.line));
+  item.append(button);
+  return item;
+}
 
 export async function startPlayground({ init, BardolexError, vocabularies }) {
   const bx = await init();
   const ui = {
     example: $('example'), open: $('open'), file: $('file'), download: $('download'),
     revert: $('revert'), share: $('share'), shareNote: $('share-note'), fileName: $('file-name'),
-    editor: $('vocabulary'), gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
-    lineMark: $('line-mark'), cursor: $('cursor'), seed: $('seed'), lines: $('lines'),
-    width: $('width'), newPoem: $('new-poem'), card: $('poem-card'), number: $('number'),
-    poem: $('poem'), message: $('message'), command: $('command'), copy: $('command-copy'),
+    textarea: $('vocabulary'), seed: $('seed'), lines: $('lines'), width: $('width'),
+    newPoem: $('new-poem'), card: $('poem-card'), number: $('number'), poem: $('poem'),
+    message: $('message'), command: $('command'), copy: $('command-copy'),
     findings: $('findings'), summary: $('summary'),
   };
+  const editor = makeEditor({
+    textarea: ui.textarea, gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
+    lineMark: $('line-mark'), cursor: $('cursor'),
+  });
   const metrics = { firstPoem: null, keystrokes: [] };
   window.bardolexPlayground = metrics;
 
-  // The file being edited. A file read from the disk that is not UTF-8 is
-  // kept as Latin-1, one character a byte, and line ends as they came, so
-  // that the engine and a download see its very bytes.
+  // The file being edited, and where each file's text was before another
+  // was chosen.
   const doc = { name: 'poet.txt', latin1: false, crlf: false };
   const originals = new Map(Object.entries(vocabularies).map(([name, text]) => [name, { text, latin1: false, crlf: false }]));
   const edits = new Map();
 
-  function fileBytes(text = ui.editor.value) {
+  function fileBytes(text = ui.textarea.value) {
     const lines = doc.crlf ? text.replace(/\n/g, '\r\n') : text;
     if (!doc.latin1) return utf8.encode(lines);
     const bytes = new Uint8Array(lines.length);
     for (let i = 0; i < lines.length; ++i) bytes[i] = lines.charCodeAt(i);
     return bytes;
   }
-  // What the engine gives back, read as the file is: Latin-1 for a Latin-1 file.
-  const latin1Text = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+  // What the engine gives back, read as the file is.
   const engineOptions = () => ({ bytes: doc.latin1 });
   const asText = (value) => (typeof value === 'string' ? value : latin1Text(value));
-  function readBytes(bytes) {
-    let crlf = false;
-    for (let i = bytes.indexOf(13); i >= 0 && !crlf; i = bytes.indexOf(13, i + 1)) crlf = bytes[i + 1] === 10;
-    let text;
-    let latin1 = false;
-    try {
-      text = strictUtf8.decode(bytes);
-    } catch {
-      latin1 = true;
-      text = latin1Text(bytes);
-    }
-    return { text: text.replace(/\r\n/g, '\n'), latin1, crlf };
-  }
 
   function addOption(name) {
     if ([...ui.example.options].some((option) => option.value === name)) return;
@@ -105,10 +114,6 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   }
   for (const name of Object.keys(vocabularies)) addOption(name);
 
-  // The engine's view of the current text, loaded once per text.
-  let loaded = { text: null, poet: null, failure: null };
-  let lastFindings = [];
-
   function currentSettings() {
     const seed = readInteger(ui.seed, 0, 0xffffffff);
     const lines = readInteger(ui.lines, -0x80000000, 0x7fffffff);
@@ -116,62 +121,34 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     return seed === null || lines === null || width === null ? null : { seed, lines, width };
   }
 
-  function renderFindings(result) {
-    const items = result.findings.map((finding) => {
-      const item = document.createElement('li');
-      item.dataset.line = String(finding.line);
-      item.dataset.severity = finding.severity;
-      const button = document.createElement('button');
-      button.type = 'button';
-      const where = document.createElement('span');
-      where.className = 'where';
-      where.textContent = finding.line > 0 ? `line ${finding.line}` : 'file';
-      const severity = document.createElement('span');
-      severity.className = 'severity';
-      severity.textContent = finding.severity;
-      const text = document.createElement('span');
-      text.className = 'text';
-      text.textContent = finding.message;
-      button.append(where, severity, text);
-      button.setAttribute('aria-label', `${finding.line > 0 ? `Line ${finding.line}` : 'The whole file'}, ${finding.severity}: ${finding.message}`);
-      button.addEventListener('click', () => goToLine(finding.line));
-      item.append(button);
-      return item;
-    });
-    ui.findings.replaceChildren(...items);
-    ui.summary.textContent = result.report.slice(result.report.lastIndexOf('\n', result.report.length - 2) + 1).trim();
-    lastFindings = result.findings;
-    const marks = result.findings.filter((f) => f.line > 0).map((finding) => {
-      const mark = document.createElement('div');
-      mark.className = `gutter-mark ${finding.severity}`;
-      mark.style.top = `${(finding.line - 1) * LINE_HEIGHT}px`;
-      return mark;
-    });
-    ui.gutterMarks.replaceChildren(...marks);
+  let lastFindings = [];
+  function renderFindings(lint) {
+    const findings = lint.findings.map((finding) => ({ ...finding, message: asText(finding.message) }));
+    ui.findings.replaceChildren(...findings.map((finding) => findingItem(finding, editor.goToLine)));
+    const report = asText(lint.report);
+    ui.summary.textContent = report.slice(report.lastIndexOf('\n', report.length - 2) + 1).trim();
+    editor.markFindings(findings);
+    lastFindings = findings;
   }
 
-  // Verse is not rewrapped: a poem wider than its card is set smaller,
-  // down to a size still readable, and scrolls beyond that.
-  const POEM_SIZE = 18; // px, the style's 1.12rem
-  // Measured in the next frame's own layout, before it paints, so that a
-  // keystroke pays for no layout of its own.
+  // Verse is not rewrapped: a poem wider than its card is set smaller, down
+  // to a size still readable, and scrolls beyond that. It is measured in the
+  // next frame's own layout, before that frame paints, so that a keystroke
+  // pays for no layout of its own.
   let fitPending = false;
   function fitPoemSoon() {
     if (fitPending) return;
     fitPending = true;
     requestAnimationFrame(() => {
       fitPending = false;
-      fitPoem();
+      ui.poem.style.removeProperty('--poem-size');
+      const room = ui.poem.clientWidth;
+      const wanted = ui.poem.scrollWidth;
+      if (wanted > room + 1) {
+        const size = Math.max(11, Math.floor(POEM_SIZE * (room / wanted) * 10) / 10);
+        ui.poem.style.setProperty('--poem-size', `${size}px`);
+      }
     });
-  }
-  function fitPoem() {
-    ui.poem.style.removeProperty('--poem-size');
-    const room = ui.poem.clientWidth;
-    const wanted = ui.poem.scrollWidth;
-    if (wanted > room + 1) {
-      const size = Math.max(11, Math.floor(POEM_SIZE * (room / wanted) * 10) / 10);
-      ui.poem.style.setProperty('--poem-size', `${size}px`);
-    }
   }
   let cardWidth = 0;
   new ResizeObserver(([entry]) => {
@@ -181,12 +158,30 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     fitPoemSoon();
   }).observe(ui.card);
 
+  // The engine's view of the current text, loaded once per text.
+  let loaded = { text: null, poet: null, failure: null };
+  function reloadText() {
+    const text = ui.textarea.value;
+    if (text === loaded.text) return;
+    loaded.poet?.close();
+    const bytes = fileBytes(text);
+    loaded = { text, poet: null, failure: null };
+    renderFindings(bx.lint(bytes, doc.name, engineOptions()));
+    try {
+      loaded.poet = bx.load(bytes, engineOptions());
+    } catch (error) {
+      if (!(error instanceof BardolexError)) throw error;
+      loaded.failure = asText(error.output);
+    }
+  }
+
+  // A file that does not load, or a poem that cannot be made: the command's
+  // message over the last good poem, greyed.
   function showFailure(output) {
     ui.message.textContent = output;
     ui.message.hidden = false;
     ui.card.classList.add('stale');
   }
-
   function recomposePoem() {
     const settings = currentSettings();
     if (settings) {
@@ -208,164 +203,72 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     }
   }
 
-  function reloadText() {
-    const text = ui.editor.value;
-    if (text === loaded.text) return;
-    loaded.poet?.close();
-    const bytes = fileBytes(text);
-    loaded = { text, poet: null, failure: null };
-    const lint = bx.lint(bytes, doc.name, engineOptions());
-    renderFindings({
-      report: asText(lint.report),
-      findings: lint.findings.map((finding) => ({ ...finding, message: asText(finding.message) })),
-    });
-    try {
-      loaded.poet = bx.load(bytes, engineOptions());
-    } catch (error) {
-      if (!(error instanceof BardolexError)) throw error;
-      loaded.failure = asText(error.output);
-    }
-    updateGutter();
-  }
-
   function refresh() {
     reloadText();
     recomposePoem();
     scheduleSave();
   }
 
-  // Line numbers and marks, kept level with the text as it scrolls.
-  let gutterCount = 0;
-  function updateGutter() {
-    let count = 1;
-    const text = ui.editor.value;
-    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++count;
-    if (count !== gutterCount) {
-      gutterCount = count;
-      let numbers = '';
-      for (let i = 1; i <= count; ++i) numbers += `${i}\n`;
-      ui.gutterLines.textContent = numbers;
-    }
-    syncScroll();
-  }
-  let markedLine = 0;
-  function syncScroll() {
-    const shift = `translateY(${-ui.editor.scrollTop}px)`;
-    ui.gutterLines.style.transform = shift;
-    ui.gutterMarks.style.transform = shift;
-    ui.lineMark.hidden = markedLine <= 0;
-    if (markedLine > 0) {
-      const top = EDITOR_PADDING + (markedLine - 1) * LINE_HEIGHT - ui.editor.scrollTop;
-      ui.lineMark.style.transform = `translateY(${top}px)`;
-    }
-  }
-
-  function lineStart(line) {
-    const text = ui.editor.value;
-    let at = 0;
-    for (let i = 1; i < line; ++i) {
-      const next = text.indexOf('\n', at);
-      if (next < 0) break;
-      at = next + 1;
-    }
-    return at;
-  }
-  function cursorLine() {
-    const before = ui.editor.value.slice(0, ui.editor.selectionStart);
-    const line = before.split('\n').length;
-    return { line, column: before.length - before.lastIndexOf('\n') };
-  }
-  function showCursor() {
-    const { line, column } = cursorLine();
-    ui.cursor.textContent = `Line ${line}, column ${column}`;
-  }
-
-  function goToLine(line) {
-    const at = lineStart(Math.max(line, 1));
-    ui.editor.focus();
-    ui.editor.setSelectionRange(at, at);
-    const top = (Math.max(line, 1) - 1) * LINE_HEIGHT;
-    const view = ui.editor.clientHeight;
-    if (top < ui.editor.scrollTop || top + LINE_HEIGHT > ui.editor.scrollTop + view) {
-      ui.editor.scrollTop = Math.max(0, top - view / 3);
-    }
-    markedLine = line;
-    syncScroll();
-    showCursor();
-  }
-
   // The document: a bundled vocabulary, a file from the disk or a shared one.
   function openDocument({ name, text, latin1 = false, crlf = false }) {
-    if (doc.name && ui.editor.value !== undefined) edits.set(doc.name, { text: ui.editor.value, latin1: doc.latin1, crlf: doc.crlf });
+    edits.set(doc.name, { text: ui.textarea.value, latin1: doc.latin1, crlf: doc.crlf });
     Object.assign(doc, { name, latin1, crlf });
     addOption(name);
     ui.example.value = name;
     ui.fileName.textContent = latin1 ? `${name} (Latin-1)` : name;
-    ui.editor.value = text;
-    ui.editor.scrollTop = 0;
-    ui.editor.setSelectionRange(0, 0);
-    markedLine = 0;
-    updateRevert();
+    ui.textarea.value = text;
+    ui.textarea.scrollTop = 0;
+    ui.textarea.setSelectionRange(0, 0);
+    editor.unmark();
     refresh();
-    showCursor();
+    editor.edited();
+    updateRevert();
   }
   function updateRevert() {
     const original = originals.get(doc.name);
-    ui.revert.disabled = !original || original.text === ui.editor.value;
+    ui.revert.disabled = !original || original.text === ui.textarea.value;
   }
 
-  // Share links: #n=NAME&s=SEED&l=LINES&w=WIDTH&z=DEFLATED (or t=RAW), the
-  // file's bytes in URL-safe base64; e=latin1 and r=crlf where they apply.
+  // The share link follows every change, a little behind (compressing is
+  // asynchronous): it is marked pending from the change until it is current.
   let shareVersion = 0;
-  async function shareLink() {
-    const settings = currentSettings() ?? { seed: 0, lines: 6, width: 60 };
-    const bytes = fileBytes();
-    const params = new URLSearchParams({ n: doc.name, s: settings.seed, l: settings.lines, w: settings.width });
-    if (doc.latin1) params.set('e', 'latin1');
-    if (doc.crlf) params.set('r', 'crlf');
-    if (canCompress) params.set('z', toBase64Url(await throughStream(bytes, new CompressionStream('deflate-raw'))));
-    else params.set('t', toBase64Url(bytes));
-    return `${location.href.replace(/#.*$/, '')}#${params}`;
-  }
   async function updateShare() {
     const version = ++shareVersion;
     ui.share.dataset.pending = 'true';
-    const link = await shareLink();
+    const settings = currentSettings() ?? { seed: 0, lines: 6, width: 60 };
+    const fragment = await shareFragment({ ...settings, ...doc, bytes: fileBytes() });
     if (version !== shareVersion) return;
-    ui.share.href = link;
+    ui.share.href = `${location.href.replace(/#.*$/, '')}#${fragment}`;
     delete ui.share.dataset.pending;
   }
   async function restoreFromLink(hash) {
-    const params = new URLSearchParams(hash.replace(/^#/, ''));
-    if (!params.has('z') && !params.has('t')) return false;
+    let shared;
     try {
-      const bytes = params.has('z')
-        ? await throughStream(fromBase64Url(params.get('z')), new DecompressionStream('deflate-raw'))
-        : fromBase64Url(params.get('t'));
-      const latin1 = params.get('e') === 'latin1';
-      const text = latin1 ? latin1Text(bytes) : new TextDecoder().decode(bytes);
-      ui.seed.value = params.get('s') ?? String(randomSeed());
-      ui.lines.value = params.get('l') ?? '6';
-      ui.width.value = params.get('w') ?? '60';
-      openDocument({ name: params.get('n') || 'poet.txt', text: text.replace(/\r\n/g, '\n'), latin1, crlf: params.get('r') === 'crlf' });
-      return true;
-    } catch (error) {
+      shared = await readShareFragment(hash);
+    } catch {
       ui.shareNote.textContent = canCompress ? 'This link could not be read.' : 'This browser cannot read compressed links.';
       return false;
     }
+    if (!shared) return false;
+    const text = shared.latin1 ? latin1Text(shared.bytes) : new TextDecoder().decode(shared.bytes);
+    ui.seed.value = shared.seed ?? String(randomSeed());
+    ui.lines.value = shared.lines ?? '6';
+    ui.width.value = shared.width ?? '60';
+    openDocument({ name: shared.name, text: text.replace(/\r\n/g, '\n'), latin1: shared.latin1, crlf: shared.crlf });
+    return true;
   }
 
   // The last state is kept in this browser, for a reload.
   let saveTimer = 0;
   function scheduleSave() {
     clearTimeout(saveTimer);
-    ui.share.dataset.pending = 'true'; // its link is behind until updateShare() ends
+    ui.share.dataset.pending = 'true';
     saveTimer = setTimeout(() => {
       updateShare();
       updateRevert();
       try {
         localStorage.setItem(STORAGE_KEY, JSON.stringify({
-          name: doc.name, text: ui.editor.value, latin1: doc.latin1, crlf: doc.crlf,
+          name: doc.name, text: ui.textarea.value, latin1: doc.latin1, crlf: doc.crlf,
           seed: ui.seed.value, lines: ui.lines.value, width: ui.width.value,
         }));
       } catch {
@@ -376,11 +279,11 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   function restoreSaved() {
     try {
       const saved = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? 'null');
-      if (!saved || typeof saved.text !== 'string') return false;
+      if (!saved || typeof saved.text !== 'string' || typeof saved.name !== 'string') return false;
       ui.seed.value = saved.seed;
       ui.lines.value = saved.lines;
       ui.width.value = saved.width;
-      openDocument(saved);
+      openDocument({ name: saved.name, text: saved.text, latin1: saved.latin1 === true, crlf: saved.crlf === true });
       return true;
     } catch {
       return false;
@@ -402,32 +305,29 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     setTimeout(() => { if (ui.shareNote.textContent === note) ui.shareNote.textContent = ''; }, 2500);
   }
 
-  // Events.
-  ui.editor.addEventListener('input', (event) => {
+  // Every keystroke: lint, load and poem at once, timed for the tests.
+  ui.textarea.addEventListener('input', (event) => {
     const start = event.timeStamp;
     const handled = performance.now();
-    if (markedLine > 0 && cursorLine().line !== markedLine) markedLine = 0;
     refresh();
-    showCursor();
+    editor.edited();
     const done = performance.now();
     requestAnimationFrame(() => setTimeout(() => {
       metrics.keystrokes.push({ work: done - start, handler: done - handled, painted: performance.now() - start });
     }, 0));
   });
-  ui.editor.addEventListener('scroll', syncScroll, { passive: true });
-  for (const type of ['keyup', 'click', 'focus']) ui.editor.addEventListener(type, showCursor);
-  ui.editor.addEventListener('keydown', (event) => {
+  ui.textarea.addEventListener('keydown', (event) => {
     if (event.key === 'F8' && lastFindings.length > 0) {
+      // The next finding after the cursor's line (Shift: the one before).
       event.preventDefault();
-      const here = cursorLine().line;
+      const here = editor.cursorLine();
       const lines = lastFindings.map((f) => Math.max(f.line, 1));
       const next = event.shiftKey
         ? [...lines].reverse().find((line) => line < here) ?? lines[lines.length - 1]
         : lines.find((line) => line > here) ?? lines[0];
-      goToLine(next);
-    } else if (event.key === 'Escape' && markedLine > 0) {
-      markedLine = 0;
-      syncScroll();
+      editor.goToLine(next);
+    } else if (event.key === 'Escape' && editor.hasMark()) {
+      editor.unmark();
     }
   });
   for (const input of [ui.seed, ui.lines, ui.width]) {

@@ -7,11 +7,12 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-// The native build (the default preset's) and the WebAssembly build.
+// The native build (the default preset's) and the WebAssembly build;
+// BARDOLEX_BINARY and BARDOLEX_LINT_BINARY may name the commands instead.
 export const nativeBuild = path.resolve(process.env.BARDOLEX_NATIVE_BUILD ?? path.join(sourceDir, 'build'));
 export const wasmBuild = path.resolve(process.env.BARDOLEX_WASM_BUILD ?? path.join(sourceDir, 'build-wasm'));
-export const bardolexBinary = path.join(nativeBuild, 'driver', 'bardolex');
-export const lintBinary = path.join(nativeBuild, 'lint', 'bardolex-lint');
+export const bardolexBinary = process.env.BARDOLEX_BINARY ?? path.join(nativeBuild, 'bardolex');
+export const lintBinary = process.env.BARDOLEX_LINT_BINARY ?? path.join(nativeBuild, 'bardolex-lint');
 export const npmDir = path.join(wasmBuild, 'npm');
 export const pagePath = path.join(wasmBuild, 'playground', 'index.html');
 
