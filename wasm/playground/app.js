@@ -122,10 +122,14 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   }
 
   let lastFindings = [];
+  let lastReport = null;
   function renderFindings(lint) {
+    // Most keystrokes leave the report as it was, and the list with it.
+    const report = asText(lint.report);
+    if (report === lastReport) return;
+    lastReport = report;
     const findings = lint.findings.map((finding) => ({ ...finding, message: asText(finding.message) }));
     ui.findings.replaceChildren(...findings.map((finding) => findingItem(finding, editor.goToLine)));
-    const report = asText(lint.report);
     ui.summary.textContent = report.slice(report.lastIndexOf('\n', report.length - 2) + 1).trim();
     editor.markFindings(findings);
     lastFindings = findings;

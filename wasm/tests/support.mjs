@@ -93,7 +93,7 @@ export const fixtures = [
   { name: 'quality of no type', file: lines(replacing('/person/', '/nobody/')) },
   { name: 'no verbs', file: lines(without('*sub loves *obj').filter((line) => line !== '*sub weeps for *obj')) },
   { name: 'nouns fit no verb', file: lines(replacing('/person/thing/', '/thing/person/')) },
-  ...['binary.bin', 'sweep-load-error.txt', 'sweep-poem.txt'].map((name) => ({
+  ...fs.readdirSync(path.join(sourceDir, 'tests', 'fixtures')).sort().map((name) => ({
     name: `tests/fixtures/${name}`,
     file: fs.readFileSync(path.join(sourceDir, 'tests', 'fixtures', name)),
   })),
