@@ -262,6 +262,32 @@ test('the share link restores everything in a new page', async () => {
   await page.screenshot({ path: path.join(shots, 'playground-1280.png'), fullPage: true });
 });
 
+test('without CompressionStream the link carries the file as it is', async () => {
+  const plain = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  await plain.addInitScript(() => {
+    delete window.CompressionStream;
+    delete window.DecompressionStream;
+  });
+  try {
+    const first = await plain.newPage();
+    await first.goto(pageUrl);
+    await first.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await first.selectOption('[data-testid="example"]', 'city.txt');
+    await first.fill('[data-testid="seed"]', '4242');
+    await first.waitForSelector('[data-testid="share"]:not([data-pending])');
+    const href = await first.getAttribute('[data-testid="share"]', 'href');
+    assert.match(href, /&t=/);
+    const second = await plain.newPage();
+    await second.goto(href);
+    await second.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    const restored = await shown(second);
+    assert.deepEqual(restored, await shown(first));
+    assert.equal(restored.poem, decode(nativePoem(bundled['city.txt'], 4242, 6, 60).text));
+  } finally {
+    await plain.close();
+  }
+});
+
 test('the bundled vocabularies and a Latin-1 file from the disk', async () => {
   await page.selectOption('[data-testid="example"]', 'sea.txt');
   await waitForPoem(page, decode(nativePoem(bundled['sea.txt'], 77, 8, 50).text));
