@@ -34,6 +34,21 @@ cmake --build "$work/cmake" >/dev/null
 cc -std=c99 -Wall -Wextra -pedantic -Werror examples/c/poem.c -o "$work/poem-pkg-config" \
   $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs bardolex)
 
+# The README's own example, as a reader would paste it.
+sed -n '/^```c$/,/^```$/p' README.md | sed '1d;$d' >"$work/readme.c"
+cc -std=c99 -Wall -Wextra -pedantic -Werror "$work/readme.c" -o "$work/readme" \
+  $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs bardolex)
+cp "$vocabulary" "$work/poet.txt"
+readme=$(cd "$work" && LD_LIBRARY_PATH="$libdir" ./readme)
+# The poem alone: the command's lines after the header, up to the blank line.
+poem77=$("$prefix/bin/bardolex" "$vocabulary" -S77 | sed -n '4,$p' | sed '/^$/,$d' || true)
+[ "$readme" = "$poem77" ] || {
+  echo "the README's example writes another poem than bardolex poet.txt -S77:"
+  echo "$readme"
+  exit 1
+}
+echo "the README's example writes the poem of bardolex poet.txt -S77"
+
 for poem in "$work/cmake/poem" "$work/poem-pkg-config"; do
   got=$(cd "$work" && LD_LIBRARY_PATH="$libdir" "$poem" "$vocabulary" 77 4242)
   if [ "$got" != "$expected" ]; then
