@@ -2,6 +2,7 @@
 // keystroke, from the same engine as the command, in one page that sends
 // nothing anywhere.
 import { makeEditor } from './editor.js';
+import { findingItem, latin1Text, randomSeed, readBytes, readInteger, shellWord } from './parts.js';
 import { canCompress, readShareFragment, shareFragment } from './share.js';
 
 const STORAGE_KEY = 'bardolex-playground';
@@ -9,67 +10,6 @@ const POEM_SIZE = 18; // px, the style's 1.12rem
 
 const $ = (id) => document.getElementById(id);
 const utf8 = new TextEncoder();
-const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
-const latin1Text = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
-
-function randomSeed() {
-  const word = new Uint32Array(1);
-  crypto.getRandomValues(word);
-  return word[0] & 0x7fffffff; // the number the header shows is the seed itself
-}
-
-// Integers as the inputs may hold them, or null.
-function readInteger(input, low, high) {
-  const text = input.value.trim();
-  const value = /^-?\d+$/.test(text) ? Number(text) : NaN;
-  const valid = Number.isSafeInteger(value) && value >= low && value <= high;
-  input.setAttribute('aria-invalid', String(!valid));
-  return valid ? value : null;
-}
-
-function shellWord(word) {
-  return /^[\w@%+=:,./-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`;
-}
-
-// A file's bytes as the editor holds them: UTF-8, or else Latin-1, one
-// character a byte; CR LF line ends are remembered and given back.
-function readBytes(bytes) {
-  let crlf = false;
-  for (let i = bytes.indexOf(13); i >= 0 && !crlf; i = bytes.indexOf(13, i + 1)) crlf = bytes[i + 1] === 10;
-  let text;
-  let latin1 = false;
-  try {
-    text = strictUtf8.decode(bytes);
-  } catch {
-    latin1 = true;
-    text = latin1Text(bytes);
-  }
-  return { text: text.replace(/\r\n/g, '\n'), latin1, crlf };
-}
-
-function findingItem(finding, goToLine) {
-  const item = document.createElement('li');
-  item.dataset.line = String(finding.line);
-  item.dataset.severity = finding.severity;
-  const button = document.createElement('button');
-  button.type = 'button';
-  const parts = [
-    ['where', finding.line > 0 ? `line ${finding.line}` : 'file'],
-    ['severity', finding.severity],
-    ['text', finding.message],
-  ].map(([name, text]) => {
-    const part = document.createElement('span');
-    part.className = name;
-    part.textContent = text;
-    return part;
-  });
-  button.append(...parts);
-  const where = finding.line > 0 ? `Line ${finding.line}` : 'The whole file';
-  button.setAttribute('aria-label', `${where}, ${finding.severity}: ${finding.message}`);
-  button.addEventListener('click', () => goToLine(finding.line));
-  item.append(button);
-  return item;
-}
 
 export async function startPlayground({ init, BardolexError, vocabularies }) {
   const bx = await init();
@@ -309,16 +249,32 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     setTimeout(() => { if (ui.shareNote.textContent === note) ui.shareNote.textContent = ''; }, 2500);
   }
 
-  // Every keystroke: lint, load and poem at once, timed for the tests.
-  ui.textarea.addEventListener('input', (event) => {
-    const start = event.timeStamp;
+  // Every keystroke: lint, load and poem at once, timed for the tests. A
+  // file so large that this takes most of a frame is brought up to date once
+  // a frame instead, however fast the typing.
+  const FRAME_BUDGET = 12; // ms
+  let typical = 0; // a running average, so that one slow keystroke does not count
+  let catchingUp = false;
+  function update(start) {
     const handled = performance.now();
     refresh();
-    editor.edited();
     const done = performance.now();
+    typical = 0.6 * typical + 0.4 * (done - handled);
     requestAnimationFrame(() => setTimeout(() => {
       metrics.keystrokes.push({ work: done - start, handler: done - handled, painted: performance.now() - start });
     }, 0));
+  }
+  ui.textarea.addEventListener('input', (event) => {
+    editor.edited();
+    if (typical <= FRAME_BUDGET) {
+      update(event.timeStamp);
+    } else if (!catchingUp) {
+      catchingUp = true;
+      requestAnimationFrame(() => {
+        catchingUp = false;
+        update(event.timeStamp);
+      });
+    }
   });
   ui.textarea.addEventListener('keydown', (event) => {
     if (event.key === 'F8' && lastFindings.length > 0) {

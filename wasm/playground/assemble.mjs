@@ -42,7 +42,7 @@ const script = [
   ...modules.map(([file, source]) => strip(source, file)),
   'return { init, BardolexError };',
   '})();',
-  ...['share.js', 'editor.js', 'app.js'].map((file) => strip(read(here, file), file)),
+  ...['share.js', 'editor.js', 'parts.js', 'app.js'].map((file) => strip(read(here, file), file)),
   `startPlayground({ ...bardolex, vocabularies: ${JSON.stringify(vocabularies)} });`,
 ].join('\n');
 

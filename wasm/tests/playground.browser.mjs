@@ -304,6 +304,26 @@ test('the bundled vocabularies and a Latin-1 file from the disk', async () => {
   assert.equal(download.suggestedFilename(), 'r\xeave.txt');
   assert.deepEqual(fs.readFileSync(await download.path()), file);
 
+  // A file too large to lint within a frame is brought up to date once a
+  // frame while typing goes on; the last keystroke's poem is the command's.
+  const lines = bundled['poet.txt'].toString('utf8').split('\n');
+  const verbs = lines.slice(lines.indexOf('&VERBS') + 1, lines.indexOf('&ENDVERBS'));
+  const large = [...lines.slice(0, lines.indexOf('&VERBS') + 1), ...Array(40).fill(verbs).flat(),
+    ...lines.slice(lines.indexOf('&ENDVERBS'))].join('\n');
+  await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large) });
+  await waitForPoem(page, decode(nativePoem(Buffer.from(large), 77, 8, 50).text));
+  const noun = nounInPoem(large, (await shown(page)).poem);
+  await putCursor(page, noun.paren);
+  await page.evaluate(() => { window.bardolexPlayground.keystrokes.length = 0; });
+  await page.keyboard.type(' of the ford');
+  const typed = withText(large, noun.paren, ' of the ford');
+  await waitForPoem(page, decode(nativePoem(Buffer.from(typed), 77, 8, 50).text));
+  assert.equal((await shown(page)).vocabulary, typed);
+  await page.waitForTimeout(100);
+  const updates = (await page.evaluate(() => window.bardolexPlayground.keystrokes)).map((s) => s.handler).sort((a, b) => a - b);
+  figures['a large file'] = `${Buffer.byteLength(large)} bytes: 12 keystrokes, ` +
+    `${updates.length} updates of lint, load and poem, ${updates[updates.length >> 1].toFixed(1)} ms each (median)`;
+
   // The edits of poet.txt are still there when it is chosen again.
   await page.selectOption('[data-testid="example"]', 'poet.txt');
   assert.match((await shown(page)).vocabulary, / the elder\(/);
