@@ -47,9 +47,10 @@ struct Row {
 
 const std::string kLongNoun(300, 'x');
 
-// What the loader's bytes cannot show: a file that is missing or cannot be
-// read whole, and options that no careful user gives. The loader's cases
-// on the bytes of a file are in support/loader_cases.cpp.
+// Bad input besides the loader's cases on a file's bytes (those are in
+// support/loader_cases.cpp and run below): a file that is missing or cannot
+// be read whole, a binary file, odd options, and vocabularies that load but
+// strain the composer.
 const Row kRows[] = {
     {"no poet file", Source::None, "", {"-S1"}, "Unable to open poet file\n" + kNotLoaded},
     {"a directory", Source::Directory, "", {"-S1"}, "Trouble reading poet file\n" + kNotLoaded},
