@@ -183,10 +183,6 @@ TEST(RefusedAllocationTest, TheProgramWritesTheMessagesOfEachRefusal) {
     const std::vector<Allocation> expected = expectedAllocations(sweep);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Allocation& allocation = expected[i];
-        // The reader's file is still open when this refusal ends the process,
-        // so under valgrind its stream is a block left allocated; the sweep
-        // above checks this refusal's messages in process.
-        if (std::string_view(allocation.what) == "the text block") continue;
         if (allocation.failMessage == nullptr) {
             if (withoutMessage) continue;
             withoutMessage = true;
