@@ -266,20 +266,26 @@ RunScope setRunScope(RunScope replacement) {
     return previous;
 }
 
-void* trackedAllocBytes(std::int64_t size, const char* failMessage) {
+void* tryTrackedAllocBytes(std::int64_t size) {
     const bool allowed = allocationCheck == nullptr || allocationCheck(size);
-    if (allowed && size > 0 && size <= std::numeric_limits<std::int32_t>::max()) {
-        const auto count = static_cast<std::int32_t>(size);
-        BlockRegistry& registry = current();
-        void* block =
-            isCarved(count) ? carveBlock(registry, count) : allocateLarge(registry, count);
-        if (block != nullptr) return block;
-    }
+    if (!allowed || size <= 0 || size > std::numeric_limits<std::int32_t>::max()) return nullptr;
+    const auto count = static_cast<std::int32_t>(size);
+    BlockRegistry& registry = current();
+    return isCarved(count) ? carveBlock(registry, count) : allocateLarge(registry, count);
+}
+
+void refuseAllocation(std::int64_t size, const char* failMessage) {
     if (failMessage != nullptr) writeOutput(failMessage);
     writeOutput("Couldnt allocate ");
     writeDecimal(size);
     writeOutput(" bytes\n");
     shutdown("Ran out of memory\n");
+}
+
+void* trackedAllocBytes(std::int64_t size, const char* failMessage) {
+    void* block = tryTrackedAllocBytes(size);
+    if (block == nullptr) refuseAllocation(size, failMessage);
+    return block;
 }
 
 void* trackedAlloc(std::int32_t size, const char* failMessage) {

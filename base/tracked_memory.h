@@ -51,6 +51,16 @@ void* trackedAlloc(std::int32_t size, const char* failMessage);
 // INT32_MAX is refused through the same failure path, showing its full value.
 void* trackedAllocBytes(std::int64_t size, const char* failMessage);
 
+// As `trackedAllocBytes`, but a refused request returns null instead of
+// ending the run, for a caller that must let go of something (an open file)
+// first; it then ends the run through `refuseAllocation` with the same size.
+void* tryTrackedAllocBytes(std::int64_t size);
+
+// The end of a refused allocation: writes `failMessage` (unless null), then
+// "Couldnt allocate <size> bytes", and ends the run through
+// `shutdown("Ran out of memory\n")`.
+[[noreturn]] void refuseAllocation(std::int64_t size, const char* failMessage);
+
 // An array of `count` records of T, with the failure behaviour of
 // `trackedAlloc`; the byte count is computed without overflow.
 template <typename T>

@@ -20,9 +20,12 @@ std::size_t find(const char* text, std::size_t from, std::size_t end,
             static_cast<const char*>(std::memchr(text + from, placeholder.front(), end - from));
         if (candidate == nullptr) return kNone;
         from = static_cast<std::size_t>(candidate - text);
-        if (end - from >= placeholder.size() &&
-            std::memcmp(text + from, placeholder.data(), placeholder.size()) == 0) {
-            return from;
+        // Placeholders are a few bytes, and most candidates differ in the
+        // second: comparing byte by byte is quicker than a call to memcmp.
+        if (end - from >= placeholder.size()) {
+            std::size_t same = 1;
+            while (same < placeholder.size() && text[from + same] == placeholder[same]) ++same;
+            if (same == placeholder.size()) return from;
         }
         ++from;
     }

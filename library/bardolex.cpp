@@ -17,7 +17,6 @@
 #include "composer/random.h"
 #include "composer/verb_index.h"
 #include "driver/run.h"
-#include "lint/finding.h"
 #include "lint/lint.h"
 #include "poet/loader.h"
 #include "poet/model.h"
@@ -116,25 +115,6 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
         return BARDOLEX_NOMEM;
     }
     return BARDOLEX_OK;
-}
-
-// What bardolex-lint prints for one file of these bytes, and its status.
-struct LintReport {
-    int status;
-    std::string report;
-};
-
-LintReport lintBytes(std::string_view name, std::string_view bytes) {
-    std::int64_t errors = 0;
-    std::int64_t warnings = 0;
-    LintReport result{0, ""};
-    for (const Finding& finding : lintPoetText(std::string(bytes))) {
-        result.report += formatFinding(name, finding);
-        ++(finding.severity == Severity::Error ? errors : warnings);
-    }
-    result.report += formatSummary(errors, warnings);
-    result.status = errors > 0 ? 2 : warnings > 0 ? 1 : 0;
-    return result;
 }
 
 }  // namespace
@@ -254,9 +234,9 @@ int bardolex_lint(const char* text, size_t length, const char* name, char** repo
         CallScope scope(registry);
         std::string printed;
         try {
-            bardolex::LintReport linted =
-                bardolex::lintBytes(name != nullptr ? name : "poet.txt",
-                                    std::string_view(text != nullptr ? text : "", length));
+            bardolex::LintResult linted =
+                bardolex::lintPoetFile(name != nullptr ? name : "poet.txt",
+                                       std::string_view(text != nullptr ? text : "", length));
             status = linted.status;
             printed = std::move(linted.report);
         } catch (const RunEnded& ended) {

@@ -1,5 +1,6 @@
-// Findings: one problem of a poet file with the line it concerns, and the
-// way bardolex-lint writes them, one line each, in the form compilers use.
+// Findings: one problem of a poet file with the line it concerns and the
+// notes that follow from it, and the way each is written in the form that
+// compilers use.
 #pragma once
 
 #include <cstdint>
@@ -15,21 +16,38 @@ struct Finding {
     std::int32_t line;  // in the file as its author sees it, from 1; 0 for the file as a whole
     Severity severity;
     std::string message;
+    // What follows from the problem, each written as a "note:" line at the
+    // line of the same index in `noteLines` (0: the file as a whole).
+    std::vector<std::string> notes;
+    std::vector<std::int32_t> noteLines;
+    // What bardolex writes when it stops at this problem, its line feed
+    // included; empty where bardolex does not stop.
+    std::string bardolex;
 };
+
+Finding makeFinding(std::int32_t line, Severity severity, std::string message);
+void addNote(Finding& finding, std::int32_t line, std::string note);
 
 // Orders findings by line, those about the whole file first; findings of the
 // same line keep their order.
 void sortFindings(std::vector<Finding>& findings);
 
-// "FILE:LINE: error: MESSAGE\n", or "FILE: warning: MESSAGE\n" for line 0.
+// "FILE:LINE: error: MESSAGE\n", or "FILE: warning: MESSAGE\n" for line 0,
+// then "FILE:LINE: note: NOTE\n" for each note.
 std::string formatFinding(std::string_view file, const Finding& finding);
 
 // "N errors, M warnings\n", in the singular where the count is 1.
 std::string formatSummary(std::int64_t errors, std::int64_t warnings);
 
-// `text` in double quotes, fit for a message of one line: bytes below 32
-// and 127 are written as \t or \xNN, and a text longer than `limit` bytes is
-// cut at a character boundary and ends with "...".
+// The length of the UTF-8 character at the front of `text` and its code
+// point; 0 when the bytes there are no well-formed character.
+std::size_t decodeUtf8(std::string_view text, char32_t& codePoint);
+
+// `text` in double quotes, fit for a message of one line, every byte visible:
+// tab, backspace and carriage return as \t, \b and \r, other control bytes
+// and bytes that are no UTF-8 as \xNN, and characters that show as nothing
+// or as a blank (a byte-order mark, a no-break space) as \uNNNN. A text
+// longer than `limit` bytes is cut at a character boundary and ends with "...".
 std::string quote(std::string_view text, std::size_t limit = 60);
 
 }  // namespace bardolex

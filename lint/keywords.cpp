@@ -1,5 +1,6 @@
 #include "lint/keywords.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lint/names.h"
@@ -7,8 +8,6 @@
 namespace bardolex {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 template <typename Visit>
 void forEachKeyword(Visit visit) {
@@ -41,16 +40,28 @@ const char* keywordLookAlike(std::string_view line) {
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    const char* found = nullptr;
-    forEachKeyword([&](const char* keyword) {
-        if (found == nullptr && upper.starts_with(keyword)) found = keyword;
-    });
-    if (found != nullptr || !upper.starts_with('&')) return found;
+    const auto startingOne = [](std::string_view text) {
+        const char* found = nullptr;
+        forEachKeyword([&](const char* keyword) {
+            if (found == nullptr && text.starts_with(keyword)) found = keyword;
+        });
+        return found;
+    };
+    if (const char* found = startingOne(upper)) return found;
+    if (!upper.starts_with('&')) return nullptr;
+    // Blanks inside, as in "&END NOUNS".
+    std::string squeezed;
+    for (const char c : upper) {
+        if (c != ' ' && c != '\t') squeezed += c;
+    }
+    if (const char* found = startingOne(squeezed)) return found;
 
     const std::string_view word = std::string_view(upper).substr(0, upper.find_first_of(" \t"));
+    const char* found = nullptr;
     std::size_t nearest = 3;
     forEachKeyword([&](const char* keyword) {
-        const std::size_t distance = editDistance(word, keyword);
+        const std::size_t distance =
+            std::min(editDistance(word, keyword), editDistance(squeezed, keyword));
         if (distance < nearest) {
             nearest = distance;
             found = keyword;

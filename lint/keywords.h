@@ -17,6 +17,8 @@ struct SectionInfo {
 
 // In the order the loader reads the sections.
 enum SectionId { kExclamations, kNouns, kVerbs, kQualities };
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 inline constexpr std::array<SectionInfo, 4> kSectionInfo = {{
     {kExclamationKeywords, "exclamations", "an exclamation"},
     {kNounKeywords, "nouns", "a noun line"},
@@ -28,9 +30,9 @@ inline constexpr std::array<SectionInfo, 4> kSectionInfo = {{
 const char* exactKeyword(std::string_view line);
 
 // The keyword that `line` comes close to without being it, or null: the
-// keyword with blanks or a UTF-8 byte order mark in front, in other letter
-// case, with text after it, or a word that begins with "&" and is at most two
-// bytes away from it.
+// keyword with blanks or a UTF-8 byte-order mark in front, in other letter
+// case, with blanks inside or text after it, or a word that begins with "&"
+// and is at most two bytes away from it.
 const char* keywordLookAlike(std::string_view line);
 
 }  // namespace bardolex

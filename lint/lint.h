@@ -1,21 +1,46 @@
 // Checking a poet file: every problem that stops bardolex from loading it,
-// each with its line, and the problems that the loader accepts silently.
+// each with its line, and the problems that the loader accepts silently;
+// the one entry for the command, the C library and the WebAssembly build.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lint/finding.h"
 
 namespace bardolex {
 
+struct LintOptions {
+    bool warningsAsErrors = false;  // -Werror: warnings give exit status 2
+    bool json = false;              // --format=json
+};
+
+struct LintResult {
+    int status;  // 0 clean, 1 warnings only, 2 errors (or warnings, with warningsAsErrors)
+    std::string report;
+    std::vector<Finding> findings;  // sorted by line
+};
+
+// Lints `bytes`, the whole contents of a file called `name`, as
+// `bardolex-lint [options] NAME` would: `report` is exactly what it prints
+// for that one file, summary included (with json, the whole document), and
+// `status` its exit status. Every tracked block it takes is given back; it
+// ends the process only when the heap refuses a request.
+LintResult lintPoetFile(std::string_view name, std::string_view bytes,
+                        const LintOptions& options = {});
+
+// The same for a file that could not be read: one error about the file as a
+// whole, `problem`, ending with `bardolex`'s message for it unless that is
+// empty.
+LintResult unreadablePoetFile(std::string_view name, std::string problem, std::string_view bardolex,
+                              const LintOptions& options = {});
+
 // Every finding about `text`, the whole contents of a poet file, sorted by
 // line. The text is read by the loader's own steps (line preparation, type
 // discovery, sections, verb headers, noun lines), so there is an error among
 // the findings exactly when bardolex cannot load the text. The warnings about
 // how nouns and verbs fit together are only given when there is no error.
-// The blocks that the loader's steps take are all given back before it
-// returns; it ends the process only when the heap refuses a request.
 std::vector<Finding> lintPoetText(std::string text);
 
 }  // namespace bardolex

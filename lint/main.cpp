@@ -1,55 +1,69 @@
-// bardolex-lint FILE...: checks poet files and writes every problem found,
-// one line each, then a summary. Exit status 0 when clean, 1 when there are
-// warnings only, 2 when there are errors or a file cannot be read.
+// bardolex-lint [options] FILE...: checks poet files and writes every
+// problem found, one line each, then a summary. Exit status 0 when clean, 1
+// when there are warnings only, 2 when there are errors or a file cannot be
+// read.
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "lint/finding.h"
+#include "lint/command_line.h"
+#include "lint/input.h"
 #include "lint/lint.h"
-#include "lint/read.h"
+#include "lint/report.h"
 
-using namespace bardolex;
+namespace bardolex {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: bardolex-lint FILE...\n"
-    "Checks bardolex poet files: every error that stops bardolex from loading one\n"
-    "and every warning about a problem that it accepts silently, each as\n"
-    "FILE:LINE: error: ... or FILE:LINE: warning: ..., then a summary.\n"
-    "Exit status: 0 clean, 1 warnings only, 2 errors or a file not read.\n";
+void write(const std::string& text, std::FILE* stream = stdout) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
 
-void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Standard input is reported as "<stdin>", as compilers do.
+std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : file; }
+
+LintResult lintOne(const std::string& file, const LintOptions& options) {
+    const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
+    return input.read ? lintPoetFile(nameOf(file), input.bytes, options)
+                      : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
+}
+
+int realMain(int argc, char** argv) {
+    const LintCommand command = readLintCommand(argc, argv);
+    switch (command.action) {
+        case LintAction::Help:
+            write(kLintUsage);
+            return 0;
+        case LintAction::Version:
+            write("bardolex-lint " PROJECT_VERSION "\n");
+            return 0;
+        case LintAction::Usage:
+            if (!command.problem.empty()) write("bardolex-lint: " + command.problem + "\n", stderr);
+            write(kLintUsage, stderr);
+            return 2;
+        case LintAction::Lint:
+            break;
+    }
+
+    std::vector<LintResult> results;
+    for (const std::string& file : command.files) results.push_back(lintOne(file, command.options));
+    if (results.size() == 1) {
+        write(results.front().report);
+        return results.front().status;
+    }
+    // Several files share one summary, or one JSON document.
+    std::vector<std::string> names;
+    std::vector<FileFindings> files;
+    for (const std::string& file : command.files) names.push_back(nameOf(file));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        files.push_back(FileFindings{names[i], &results[i].findings});
+    }
+    write(formatReport(files, command.options.json));
+    return exitStatus(files, command.options.warningsAsErrors);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    std::int64_t errors = 0;
-    std::int64_t warnings = 0;
-    for (int i = 1; i < argc; ++i) {
-        FileRead file = readWholeFile(argv[i]);
-        std::vector<Finding> findings;
-        if (file.read) {
-            findings = lintPoetText(std::move(file.text));
-        } else {
-            findings.push_back(Finding{0, Severity::Error, file.problem});
-        }
-        for (const Finding& finding : findings) {
-            write(formatFinding(argv[i], finding));
-            ++(finding.severity == Severity::Error ? errors : warnings);
-        }
-    }
-    write(formatSummary(errors, warnings));
-    return errors > 0 ? 2 : warnings > 0 ? 1 : 0;
-}
+}  // namespace bardolex
+
+int main(int argc, char** argv) { return bardolex::realMain(argc, argv); }

@@ -22,14 +22,26 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+std::size_t editsAllowed(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '/' && name.back() == '/') {
+        name = name.substr(1, name.size() - 2);
+    }
+    return (name.size() + 2) / 3;
+}
+
 std::ptrdiff_t nearestName(std::string_view name, const std::vector<std::string_view>& candidates,
                            std::ptrdiff_t self) {
     std::ptrdiff_t best = -1;
-    std::size_t bestDistance = 0;
+    std::size_t bestDistance = editsAllowed(name) + 1;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (static_cast<std::ptrdiff_t>(i) == self) continue;
+        // Names far longer or shorter cannot be near; skip their table.
+        const std::size_t gap = candidates[i].size() > name.size()
+                                    ? candidates[i].size() - name.size()
+                                    : name.size() - candidates[i].size();
+        if (gap >= bestDistance) continue;
         const std::size_t distance = editDistance(name, candidates[i]);
-        if (best < 0 || distance < bestDistance) {
+        if (distance < bestDistance) {
             best = static_cast<std::ptrdiff_t>(i);
             bestDistance = distance;
         }

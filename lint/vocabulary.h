@@ -1,5 +1,5 @@
 // What a load of a poet file would hold, as far as lint knows it, and the
-// problems of how its nouns, qualities and verbs fit together.
+// problems of how its nouns, qualities and verbs fit together and agree.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "poet/model.h"
 #include "poet/sections.h"
 
 namespace bardolex {
@@ -15,6 +16,7 @@ struct VocabularyNoun {
     std::int32_t line;  // the prepared line it came from
     std::string text;
     std::vector<std::int32_t> types;  // type indices, as the loader gives them
+    Gender gender;
 };
 
 // The templates under one valid verb header, up to the next header.
@@ -59,5 +61,21 @@ struct FitProblem {
 // that some noun carries. No pair fits follows the composer's own test,
 // which looks at bare nouns only.
 std::vector<FitProblem> findFitProblems(const Vocabulary& vocabulary, std::size_t typeCount);
+
+// A subject type carried both by nouns or qualities that take "sings" ((he),
+// (she), (it)) and by ones that take "sing" ((they), (i), (we)), named as
+// the subject of a header whose templates can be used. A template has one
+// verb form, so it reads wrongly for one kind or the other.
+struct NumberClash {
+    std::size_t verbs;               // the first such header in `vocabulary.verbs`
+    const VocabularyNoun* singular;  // the first of each kind in the file
+    const VocabularyNoun* plural;
+    bool singularIsQuality;
+    bool pluralIsQuality;
+};
+
+// One clash per subject type, in the order of the headers. Qualities count
+// where they can be attached, as for `findFitProblems`.
+std::vector<NumberClash> findNumberClashes(const Vocabulary& vocabulary, std::size_t typeCount);
 
 }  // namespace bardolex

@@ -44,7 +44,12 @@ PoetFileText readPoetFile(const char* fileName) {
     // refused request for zero bytes, which ends the run.
     if (size >= std::numeric_limits<std::int32_t>::max()) return failed(ReadFailure::Read);
     const auto length = static_cast<std::int32_t>(size);
-    auto* text = static_cast<char*>(trackedAlloc(length + 1, messages::kNoRoomToRead));
+    // A refusal ends the run, which must not leave the file open.
+    auto* text = static_cast<char*>(tryTrackedAllocBytes(std::int64_t{length} + 1));
+    if (text == nullptr) {
+        file.reset();
+        refuseAllocation(std::int64_t{length} + 1, messages::kNoRoomToRead);
+    }
     if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
         std::fread(text, 1, static_cast<std::size_t>(length), file.get()) !=
             static_cast<std::size_t>(length)) {

@@ -21,7 +21,7 @@ export BARDOLEX_TEST_LAUNCHER="valgrind --tool=memcheck --leak-check=full --show
   --errors-for-leak-kinds=all --error-exitcode=99 --log-file=$logs/run-%p.log"
 # The bundled vocabularies' many seeds and the timing rows would take too long
 # under valgrind; both run in the other builds.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(LoaderTest|RunTest|BadInputTest)\.'
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(RunTest|BadInputTest|RefusedAllocationTest)\.'
 
 shopt -s nullglob
 runs=("$logs"/run-*.log)

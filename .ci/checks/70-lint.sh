@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # bardolex-lint: its manual renders without a warning; the built command and
-# the installed one find every bundled vocabulary clean.
+# the installed one find every bundled vocabulary clean and refuse a named
+# pipe at once.
 set -euo pipefail
 source .ci/lib.sh
 need_packages groff-base
@@ -35,3 +36,13 @@ for file in bin/bardolex-lint share/man/man1/bardolex-lint.1.gz; do
 done
 expect_clean "$prefix/bin/bardolex-lint" "$prefix"/share/bardolex/poet.txt \
   "$prefix"/share/bardolex/examples/*.txt
+
+# A named pipe is no file bardolex can read: an error at once, not a wait.
+mkfifo "$prefix/pipe"
+status=0
+output=$(timeout 5 "$prefix/bin/bardolex-lint" "$prefix/pipe") || status=$?
+if [ "$status" -ne 2 ] || [[ "$output" != "$prefix/pipe: error: "* ]]; then
+  printf 'bardolex-lint on a named pipe (status %s):\n%s\n' "$status" "$output"
+  exit 1
+fi
+echo "a named pipe is refused at once"

@@ -41,7 +41,7 @@ extern "C" {
 #define BARDOLEX_MISUSE 3 /* a required pointer was NULL */
 
 /* The project version, such as "1.0.0". A static string: do not free it. */
-BARDOLEX_EXPORT const char *bardolex_version(void);
+BARDOLEX_EXPORT const char* bardolex_version(void);
 
 /* A loaded vocabulary, immutable once loaded. Opaque. */
 typedef struct bardolex_poet bardolex_poet;
@@ -60,8 +60,8 @@ typedef struct bardolex_poet bardolex_poet;
  *   BARDOLEX_MISUSE poet is NULL, or text is NULL with a nonzero length.
  * Every block the call took is given back before it returns on failure.
  */
-BARDOLEX_EXPORT int bardolex_load(const char *text, size_t length, bardolex_poet **poet,
-                                  char **message);
+BARDOLEX_EXPORT int bardolex_load(const char* text, size_t length, bardolex_poet** poet,
+                                  char** message);
 
 /*
  * As bardolex_load(), for the file at `path`, read as the command reads it: a
@@ -69,10 +69,10 @@ BARDOLEX_EXPORT int bardolex_load(const char *text, size_t length, bardolex_poet
  * poet\n", one that cannot be read whole by seeking (a directory, a named
  * pipe) "Trouble reading poet file\nCouldnt load poet\n".
  */
-BARDOLEX_EXPORT int bardolex_load_file(const char *path, bardolex_poet **poet, char **message);
+BARDOLEX_EXPORT int bardolex_load_file(const char* path, bardolex_poet** poet, char** message);
 
 /* Gives back the poet and every block it holds. NULL does nothing. */
-BARDOLEX_EXPORT void bardolex_close(bardolex_poet *poet);
+BARDOLEX_EXPORT void bardolex_close(bardolex_poet* poet);
 
 /*
  * Composes one poem: exactly the bytes that `bardolex FILE -S<seed>
@@ -86,8 +86,8 @@ BARDOLEX_EXPORT void bardolex_close(bardolex_poet *poet);
  * *message (when not NULL) to those bytes. BARDOLEX_NOMEM and BARDOLEX_MISUSE
  * (poet or poem NULL) as for bardolex_load(). The poet is only read.
  */
-BARDOLEX_EXPORT int bardolex_compose(const bardolex_poet *poet, uint32_t seed, int32_t lines,
-                                     int32_t width, char **poem, size_t *length, char **message);
+BARDOLEX_EXPORT int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines,
+                                     int32_t width, char** poem, size_t* length, char** message);
 
 /* The number that the poem's header shows for `seed`, and that brings the same
  * poem back when given as the seed: the seed with its top bit cleared. */
@@ -102,7 +102,7 @@ BARDOLEX_EXPORT uint32_t bardolex_number(uint32_t seed);
  * Returns -1 with *output NULL when the library cannot allocate the output or
  * argv or output is NULL.
  */
-BARDOLEX_EXPORT int bardolex_run(int argc, const char *const *argv, char **output, size_t *length);
+BARDOLEX_EXPORT int bardolex_run(int argc, const char* const* argv, char** output, size_t* length);
 
 /*
  * Lints a poet file from memory (`length` bytes at `text`, every byte
@@ -113,11 +113,11 @@ BARDOLEX_EXPORT int bardolex_run(int argc, const char *const *argv, char **outpu
  * with *report NULL when the library cannot allocate the report, or report is
  * NULL, or text is NULL with a nonzero length.
  */
-BARDOLEX_EXPORT int bardolex_lint(const char *text, size_t length, const char *name,
-                                  char **report, size_t *report_length);
+BARDOLEX_EXPORT int bardolex_lint(const char* text, size_t length, const char* name, char** report,
+                                  size_t* report_length);
 
 /* Gives back a string that the library gave out. NULL does nothing. */
-BARDOLEX_EXPORT void bardolex_free(void *block);
+BARDOLEX_EXPORT void bardolex_free(void* block);
 
 #ifdef __cplusplus
 }

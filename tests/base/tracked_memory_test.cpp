@@ -187,6 +187,23 @@ TEST(TrackedMemoryTest, AnAllocationRefusedByTheCheckFailsAsARefusedRequest) {
     EXPECT_EQ(heap.releases().size(), 1u);
 }
 
+// The caller that must let go of something first is told, and the run goes
+// on until it refuses the allocation itself.
+TEST(TrackedMemoryTest, ATriedAllocationReturnsNullWhenRefused) {
+    TestAllocations allocations(2);
+    const InProcessResult result = runInProcess([] {
+        EXPECT_NE(tryTrackedAllocBytes(10), nullptr);
+        EXPECT_EQ(tryTrackedAllocBytes(10), nullptr) << "refused by the check";
+        EXPECT_EQ(tryTrackedAllocBytes(0), nullptr);
+        EXPECT_EQ(tryTrackedAllocBytes(std::int64_t{1} << 31), nullptr);
+        EXPECT_EQ(trackedBlockCount(), 1);
+        refuseAllocation(10, "Let go\n");
+    });
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.output, "Let go\nCouldnt allocate 10 bytes\nRan out of memory\n");
+    EXPECT_EQ(trackedBlockCount(), 0);
+}
+
 TEST(TrackedMemoryTest, ArrayByteCountsNeverOverflow) {
     struct Record {
         char bytes[1024];

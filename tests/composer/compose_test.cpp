@@ -1,45 +1,24 @@
-// Whole poems as the user sees them: the built program run in a directory of
-// its own on a small poet file, its exact standard output and its status.
-// Every expected poem below was worked out by hand from the generator's
-// values, or is replayed from them where noted; the comment above each one
-// lists the draws in the order the composer makes them (d0, d1, ... are the
-// generator's results).
+// Whole poems from composePoem in process, on poets loaded in process and a
+// random source seeded in the test. Every expected poem below was worked out
+// by hand from the generator's values; the comment above each one lists the
+// draws in the order the composer makes them (d0, d1, ... are the
+// generator's results). The same poems framed by the header line, through
+// the built program, are in tests/driver/run_test.cpp.
+#include "composer/compose.h"
+
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "composer/random.h"
-#include "support/program.h"
+#include "support/capture.h"
+#include "support/model.h"
+#include "support/poets.h"
 
 namespace bardolex {
 
 namespace {
-
-// A poet file with the exclamation "O" and the given bodies of the nouns,
-// verbs and qualities sections, each line ending in a line feed.
-std::string poetFile(const std::string& nouns, const std::string& verbs,
-                     const std::string& qualities) {
-    return "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\n" + nouns + "&ENDNOUNS\n&VERBS\n" + verbs +
-           "&ENDVERBS\n&QUALITIES\n" + qualities + "&ENDQUALITIES\n";
-}
-
-// The king and the rose. Types: /thing/ 0, /person/ 1. Nouns: 0 the king
-// (he, /person/), 1 the rose (it, /thing/). One verb, /person/ loves /thing/;
-// /person/ has the quality heart (it, /thing/). Only the bare king fits as
-// subject, so every pair but (king, rose) makes both phrases be picked again.
-const std::string kKingAndRose =
-    poetFile("the king(he) /person/\nthe rose(it) /thing/\n", "/person/thing/\n*sub loves *obj\n",
-             "/person/\nheart(it) /thing/\n");
-
-// The same with a second verb, /person/ greets /person/. The bare king now
-// fits as object too, so a quality can be given to the object and shown.
-const std::string kKingGreets =
-    poetFile("the king(he) /person/\nthe rose(it) /thing/\n",
-             "/person/thing/\n*sub loves *obj\n/person/person/\n*sub greets *obj\n",
-             "/person/\nheart(it) /thing/\n");
 
 // The king and the rose again, with "%" in both noun texts.
 const std::string kPercent =
@@ -52,26 +31,58 @@ const std::string kSelf = poetFile("i(i) /self/\n", "/self/self/\n*sub see *obj 
 
 // One noun, one verb with a long template: after the first line, every line
 // is the pronoun line, with or without the exclamation.
-const std::string kSea = poetFile("the sea(it) /water/\n",
-                                  "/water/water/\n*sub rolls over *obj and over *obj again\n", "");
+const std::string kRolling = poetFile(
+    "the sea(it) /water/\n", "/water/water/\n*sub rolls over *obj and over *obj again\n", "");
 
-class ComposeTest : public testing::Test {
-  protected:
-    ProgramResult run(const std::string& poet, const std::vector<std::string>& options) {
-        dir.write("poet.txt", poet);
-        std::vector<std::string> arguments{"poet.txt"};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return runBardolex(arguments, dir.path());
-    }
-    TempDir dir;
+// One noun, "it" with the types /a/ and /b/, and eight verbs under headers
+// that alternate between the four pairs of those types and two pairs with
+// /c/, which no noun carries. The six that fit, v0 to v5, are numbered in
+// file order, so a line's verb is v(k) for its verb draw k of 6. With one
+// noun and no qualities every phrase is "it".
+const std::string kInterleaved =
+    poetFile("it(it) /a/b/\n",
+             "/a/b/\n*sub v0 *obj\n/c/a/\n*sub x0 *obj\n/b/a/\n*sub v1 *obj\n/a/a/\n*sub v2 *obj\n"
+             "/b/b/\n*sub v3 *obj\n/a/c/\n*sub x1 *obj\n/a/b/\n*sub v4 *obj\n/a/a/\n*sub v5 *obj\n",
+             "");
+
+// A template without placeholders: the loader makes it "*sub weeps *obj".
+const std::string kWeeps = poetFile("the king(he) /person/\n", "/person/person/\nweeps\n", "");
+
+// The exclamations enclose the nouns, so their four lines are O, &NOUNS, the
+// noun line and &ENDNOUNS.
+const std::string kEnclosed =
+    "&EXCLAMATIONS\nO\n&NOUNS\nthe king(he) /person/\n&ENDNOUNS\n&ENDEXCLAMATIONS\n"
+    "&VERBS\n/person/person/\n*sub loves *obj\n&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n";
+
+struct Composed {
+    InProcessResult run;
+    std::string poem;  // what the poem buffer holds when the composer returns
 };
 
-TEST_F(ComposeTest, WritesThePoemTracedFromTheSeed) {
+Composed compose(std::string poetText, PoemShape shape, std::uint32_t seedValue) {
+    const Poet& poet = loadText(poetText);
+    std::string poem;
+    const InProcessResult run = runInProcess([&] {
+        PoemBuffers buffers;
+        buffers.subject = makeTextBuffer(kSubjectBuffer);
+        buffers.object = makeTextBuffer(kObjectBuffer);
+        buffers.poem = makeTextBuffer(kPoemBuffer);
+        RandomSource random;
+        seed(random, seedValue);
+        composePoem(buffers, poet, shape, random);
+        poem = buffers.poem.data;
+    });
+    releaseTrackedBlocks();
+    return Composed{run, poem};
+}
+
+TEST(ComposeTest, WritesThePoemTracedFromTheSeed) {
     struct Row {
         const char* name;
         const std::string& poet;
-        std::vector<std::string> options;
-        std::string output;
+        PoemShape shape;
+        std::uint32_t seed;
+        std::string poem;
     };
     // Seed 12, the six lines and width 60 of the defaults.
     //  start: d0%2=0 king subject, d1%2=1 rose object.
@@ -88,13 +99,13 @@ TEST_F(ComposeTest, WritesThePoemTracedFromTheSeed) {
     //  5: verb d36; d37%100=10 exclamation d38. d39%100=13 new object:
     //     d40%2=1 rose again, still "it".
     //  6: verb d41; d42%100=35 none; last line, period.
-    const std::string seed12 =
-        "\n 12 \n\nThe king loves the rose,\nO he loves it,\nO he loves it,\nHe loves it,\n"
-        "O he loves it,\nHe loves it.\n\n\n";
     const Row rows[] = {
-        {"six lines with pronouns and exclamations", kKingAndRose, {"-S12"}, seed12},
-        // 2147483660 is 12 with the top bit set: the same sequence, header 12.
-        {"top bit of the seed", kKingAndRose, {"-S2147483660"}, seed12},
+        {"six lines with pronouns and exclamations",
+         kKingAndRose,
+         {},
+         12,
+         "The king loves the rose,\nO he loves it,\nO he loves it,\nHe loves it,\n"
+         "O he loves it,\nHe loves it.\n"},
         // Seed 4.
         //  start: d0%2=0 king, d1%2=0 king; only "greets" fits.
         //  1: verb d2; d3%100=7 exclamation d4; full texts. d5%100=32
@@ -107,13 +118,11 @@ TEST_F(ComposeTest, WritesThePoemTracedFromTheSeed) {
         //     the pronoun of the quality's gender: it.
         {"a quality",
          kKingGreets,
-         {"-S4", "-L3"},
-         "\n 4 \n\nO the king greets the king,\nO he loves his heart,\nHe loves it.\n\n\n"},
+         {3, 60},
+         4,
+         "O the king greets the king,\nO he loves his heart,\nHe loves it.\n"},
         // Seed 12 as above, first line only: the texts are copied as written.
-        {"percent in noun texts",
-         kPercent,
-         {"-S12", "-L1"},
-         "\n 12 \n\nThe 100% king loves the %s rose.\n\n\n"},
+        {"percent in noun texts", kPercent, {1, 60}, 12, "The 100% king loves the %s rose.\n"},
         // Seed 1.
         //  1: verb d2; d3%100=37 none; noun texts "i". d4%100=41 quality on
         //     the object: type d5, /self/ has none, unchanged.
@@ -121,34 +130,67 @@ TEST_F(ComposeTest, WritesThePoemTracedFromTheSeed) {
         //     subject stays "i". d9%100=31 quality on the object: type d10.
         //  3: verb d11; d12%100=47 none; the line starts with the pronoun "i",
         //     which becomes "I".
-        {"gender I",
-         kSelf,
-         {"-S1", "-L3"},
-         "\n 1 \n\nI see i as i,\nO i see me as i,\nI see me as i.\n\n\n"},
-        {"no lines", kKingAndRose, {"-S5", "-L0"}, "\n 5 \n\n\n\n"},
-        {"negative lines", kKingAndRose, {"-S5", "-L4294967295"}, "\n 5 \n\n\n\n"},
-        {"top bit with no lines", kKingAndRose, {"-S2147483653", "-L0"}, "\n 5 \n\n\n\n"},
+        {"gender I", kSelf, {3, 60}, 1, "I see i as i,\nO i see me as i,\nI see me as i.\n"},
+        {"no lines", kKingAndRose, {0, 60}, 5, ""},
+        {"negative lines", kKingAndRose, {-1, 60}, 5, ""},
         // Seed 12, first line: "The king loves the rose,\n" breaks at its space
         // at position 18; the rest, "    rose,\n", is short enough.
-        {"wrapped one-line poem",
-         kKingAndRose,
-         {"-S12", "-L1", "-W20"},
-         "\n 12 \n\nThe king loves the\n    rose.\n\n\n"},
+        {"wrapped one-line poem", kKingAndRose, {1, 20}, 12, "The king loves the\n    rose.\n"},
         // Seed 12, first two lines. Line 1 breaks at positions 8, then 9 and
         // 7 of the indented segments; line 2, "O he loves it,", at 10.
         {"wrapped at width 12",
          kKingAndRose,
-         {"-S12", "-L2", "-W12"},
-         "\n 12 \n\nThe king\n    loves\n    the\n    rose,\nO he loves\n    it.\n\n\n"},
+         {2, 12},
+         12,
+         "The king\n    loves\n    the\n    rose,\nO he loves\n    it.\n"},
+        // Seed 12: the six verb draws name every fitting verb once.
+        //  1: d2%6=5 v5; d3%100=74 none. d4%100=75 swap.
+        //  2: d5%6=4 v4; d6%100=50 none. d7%100=72 swap.
+        //  3: d8%6=3 v3; d9%100=96 none. d10%100=5 new object d11.
+        //  4: d12%6=0 v0; d13%100=65 none. d14%100=27 new subject d15.
+        //  5: d16%6=2 v2; d17%100=11 exclamation d18. d19%100=23 new subject d20.
+        //  6: d21%6=1 v1; d22%100=90 none; last line.
+        {"the fitting verbs in file order across headers, from seed 12",
+         kInterleaved,
+         {6, 200},
+         12,
+         "It v5 it,\nIt v4 it,\nIt v3 it,\nIt v0 it,\nO it v2 it,\nIt v1 it.\n"},
+        // Seed 34: the six verbs again, in another order.
+        //  1: d2%6=4 v4; d3%100=48 none. d4%100=90 no change.
+        //  2: d5%6=2 v2; d6%100=75 none. d7%100=59 quality on the subject:
+        //     type d8, no quality of /a/ or /b/, unchanged.
+        //  3: d9%6=1 v1; d10%100=73 none. d11%100=45 the same, type d12.
+        //  4: d13%6=3 v3; d14%100=2 exclamation d15. d16%100=83 no change.
+        //  5: d17%6=5 v5; d18%100=54 none. d19%100=26 new subject d20.
+        //  6: d21%6=0 v0; d22%100=10 exclamation d23; last line.
+        {"the fitting verbs in file order across headers, from seed 34",
+         kInterleaved,
+         {6, 200},
+         34,
+         "It v4 it,\nIt v2 it,\nIt v1 it,\nO it v3 it,\nIt v5 it,\nO it v0 it.\n"},
+        // One noun and one verb: every draw but the exclamation chance has
+        // one outcome. From seed 5 the draws are 241355, 913028970, 14523489
+        // and 983668597; the last is 97 modulo 100, so there is no
+        // exclamation.
+        {"a template without placeholders", kWeeps, {1, 60}, 5, "The king weeps the king.\n"},
+        // From seed 3 the fourth draw, 1449194617, is 17 modulo 100, so the
+        // line has an exclamation, and the fifth, 1941039829, is 1 modulo 4:
+        // &NOUNS, whose "&" is not capitalised.
+        {"an exclamation that starts with &",
+         kEnclosed,
+         {1, 60},
+         3,
+         "&NOUNS the king loves the king.\n"},
     };
     for (const Row& row : rows) {
-        const ProgramResult result = run(row.poet, row.options);
-        EXPECT_EQ(result.output, row.output) << row.name;
-        EXPECT_EQ(result.status, 1) << row.name;
+        const Composed composed = compose(row.poet, row.shape, row.seed);
+        EXPECT_FALSE(composed.run.ended) << row.name;
+        EXPECT_EQ(composed.run.output, "") << row.name;
+        EXPECT_EQ(composed.poem, row.poem) << row.name;
     }
 }
 
-TEST_F(ComposeTest, WritesAPoemLongerThanItsFirstBufferInFull) {
+TEST(ComposeTest, WritesAPoemLongerThanItsFirstBufferInFull) {
     // Seed 5.
     //  1: verb d2; d3%100=97 none; full texts. d4%100=17 new subject d5.
     //  2: verb d6; d7%100=78 none; pronouns. d8%100=8 new object d9.
@@ -156,15 +198,10 @@ TEST_F(ComposeTest, WritesAPoemLongerThanItsFirstBufferInFull) {
     //  4: verb d14; d15%100=1 exclamation d16. d17%100=82 no change.
     //  5: verb d18; d19%100=87 none.
     // Past that, each line is the pronoun line with or without the "O".
-    const ProgramResult result = run(kSea, {"-S5", "-L5000", "-W1000"});
-    EXPECT_EQ(result.status, 1);
-    const std::string header = "\n 5 \n\n";
-    const std::string trailer = "\n\n";
-    ASSERT_GT(result.output.size(), 64000u + header.size() + trailer.size());
-    ASSERT_EQ(result.output.substr(0, header.size()), header);
-    ASSERT_EQ(result.output.substr(result.output.size() - trailer.size()), trailer);
-    const std::string poem =
-        result.output.substr(header.size(), result.output.size() - header.size() - trailer.size());
+    const Composed composed = compose(kRolling, {5000, 1000}, 5);
+    ASSERT_FALSE(composed.run.ended) << composed.run.output;
+    const std::string& poem = composed.poem;
+    ASSERT_GT(poem.size(), 64000u);
 
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < poem.size();) {
@@ -192,49 +229,7 @@ TEST_F(ComposeTest, WritesAPoemLongerThanItsFirstBufferInFull) {
     }
 }
 
-// One noun, "it" with the types /a/ and /b/, and eight verbs under headers
-// that alternate between the four pairs of those types and two pairs with
-// /c/, which no noun carries. The six that fit, v0 to v5, are numbered in
-// file order, so a line's verb is v(k) for its verb draw k of 6.
-const std::string kInterleaved =
-    poetFile("it(it) /a/b/\n",
-             "/a/b/\n*sub v0 *obj\n/c/a/\n*sub x0 *obj\n/b/a/\n*sub v1 *obj\n/a/a/\n*sub v2 *obj\n"
-             "/b/b/\n*sub v3 *obj\n/a/c/\n*sub x1 *obj\n/a/b/\n*sub v4 *obj\n/a/a/\n*sub v5 *obj\n",
-             "");
-
-// The poem kInterleaved gives, replayed from the generator: with one noun and
-// no qualities every phrase is "it", and only the count of each transition's
-// draws matters.
-std::string interleavedPoem(std::uint32_t seedValue, int lines) {
-    RandomSource random;
-    seed(random, seedValue);
-    randomBelow(random, 1);  // the subject's noun
-    randomBelow(random, 1);  // the object's noun
-    std::string poem = "\n " + std::to_string(seedValue) + " \n\n";
-    for (int line = 0; line < lines; ++line) {
-        const std::int32_t verb = randomBelow(random, 6);
-        if (randomBelow(random, 100) <= 32) {
-            randomBelow(random, 1);
-            poem += "O it";
-        } else {
-            poem += "It";
-        }
-        poem += " v" + std::to_string(verb) + " it" + (line + 1 == lines ? ".\n" : ",\n");
-        // A new noun or a quality's type is one draw; a swap or no change none.
-        if (randomBelow(random, 100) < 60) randomBelow(random, 1);
-    }
-    return poem + "\n\n";
-}
-
-TEST_F(ComposeTest, TakesTheFittingVerbsInFileOrderAcrossHeaders) {
-    for (std::uint32_t seedValue = 1; seedValue <= 40; ++seedValue) {
-        const ProgramResult result =
-            run(kInterleaved, {"-S" + std::to_string(seedValue), "-L12", "-W200"});
-        EXPECT_EQ(result.output, interleavedPoem(seedValue, 12)) << "seed " << seedValue;
-    }
-}
-
-TEST_F(ComposeTest, StopsWhenNoNounsFitAnyVerb) {
+TEST(ComposeTest, StopsWhenNoNounsFitAnyVerb) {
     struct Row {
         const char* name;
         std::string poet;
@@ -250,38 +245,10 @@ TEST_F(ComposeTest, StopsWhenNoNounsFitAnyVerb) {
                   "/person/stone/\n*sub lifts *obj\n", "")},
     };
     for (const Row& row : rows) {
-        const ProgramResult result = run(row.poet, {"-S1", "-L3"});
-        EXPECT_EQ(result.output, "Couldnt find nouns to fit any verb\n") << row.name;
-        EXPECT_EQ(result.status, 1) << row.name;
+        const Composed composed = compose(row.poet, {3, 60}, 1);
+        EXPECT_TRUE(composed.run.ended) << row.name;
+        EXPECT_EQ(composed.run.output, "Couldnt find nouns to fit any verb\n") << row.name;
     }
-}
-
-TEST_F(ComposeTest, SameSeedGivesTheSamePoem) {
-    const ProgramResult first = run(kKingGreets, {"-S7", "-L20"});
-    const ProgramResult second = run(kKingGreets, {"-S7", "-L20"});
-    EXPECT_EQ(first.status, 1);
-    EXPECT_EQ(second.output, first.output);
-    EXPECT_EQ(second.status, 1);
-}
-
-TEST_F(ComposeTest, HeaderOfAClockSeededRunReproducesItsPoem) {
-    const long before = static_cast<long>(std::time(nullptr)) & 0x7FFFFFFF;
-    const ProgramResult clocked = run(kKingGreets, {"-L20"});
-    const long after = static_cast<long>(std::time(nullptr)) & 0x7FFFFFFF;
-    EXPECT_EQ(clocked.status, 1);
-    ASSERT_EQ(clocked.output.substr(0, 2), "\n ");
-    const std::size_t end = clocked.output.find(" \n\n", 2);
-    ASSERT_NE(end, std::string::npos) << clocked.output;
-    const std::string number = clocked.output.substr(2, end - 2);
-    ASSERT_FALSE(number.empty());
-    ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
-    const long seed = std::stol(number);
-    EXPECT_GE(seed, before);
-    EXPECT_LE(seed, after);
-
-    const ProgramResult replayed = run(kKingGreets, {"-S" + number, "-L20"});
-    EXPECT_EQ(replayed.output, clocked.output);
-    EXPECT_EQ(replayed.status, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tracked_memory.h"
@@ -101,6 +102,22 @@ const Sweep kSweeps[] = {
     {"the help before loading", nullptr, {"?"}, 0, kHelpText},
 };
 
+// The allocations that `sweep` makes, the text block's size filled in.
+std::vector<Allocation> expectedAllocations(const Sweep& sweep) {
+    std::vector<Allocation> expected(kPoemRun, kPoemRun + sweep.allocations);
+    if (!expected.empty()) {
+        const std::string file = sourceFile(std::string("tests/fixtures/") + sweep.fixture);
+        expected[1].size = static_cast<std::int64_t>(file.size()) + 1;
+    }
+    return expected;
+}
+
+// What a run writes when `allocation` is refused.
+std::string refusalOutput(const Allocation& allocation) {
+    return std::string(allocation.failMessage != nullptr ? allocation.failMessage : "") +
+           "Couldnt allocate " + std::to_string(allocation.size) + " bytes\nRan out of memory\n";
+}
+
 InProcessResult runSweep(const Sweep& sweep) {
     std::vector<std::string> arguments{"bardolex"};
     if (sweep.fixture != nullptr) {
@@ -115,11 +132,7 @@ InProcessResult runSweep(const Sweep& sweep) {
 
 TEST(AllocationSweepTest, EveryRefusedAllocationWritesItsMessages) {
     for (const Sweep& sweep : kSweeps) {
-        std::vector<Allocation> expected(kPoemRun, kPoemRun + sweep.allocations);
-        if (!expected.empty()) {
-            const std::string file = sourceFile(std::string("tests/fixtures/") + sweep.fixture);
-            expected[1].size = static_cast<std::int64_t>(file.size()) + 1;
-        }
+        const std::vector<Allocation> expected = expectedAllocations(sweep);
         const auto count = static_cast<std::int64_t>(expected.size());
         {
             TestHeap heap;
@@ -136,10 +149,7 @@ TEST(AllocationSweepTest, EveryRefusedAllocationWritesItsMessages) {
             const Allocation& allocation = expected[static_cast<std::size_t>(refused - 1)];
             const std::string where = std::string(sweep.name) + ", allocation " +
                                       std::to_string(refused) + ": " + allocation.what;
-            const std::string output =
-                std::string(allocation.failMessage != nullptr ? allocation.failMessage : "") +
-                "Couldnt allocate " + std::to_string(allocation.size) +
-                " bytes\nRan out of memory\n";
+            const std::string output = refusalOutput(allocation);
             TestHeap heap;
             TestAllocations allocations(refused);
             const InProcessResult result = runSweep(sweep);
@@ -150,6 +160,37 @@ TEST(AllocationSweepTest, EveryRefusedAllocationWritesItsMessages) {
             EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), heap.requests()) << where;
             EXPECT_EQ(trackedBlockCount(), 0) << where;
         }
+    }
+}
+
+// The same refusals as a user meets them: the built program with an
+// allocator that refuses one allocation of the poem run, for each allocation
+// that has a message of its own and the first that has none.
+TEST(RefusedAllocationTest, TheProgramWritesTheMessagesOfEachRefusal) {
+    const Sweep& sweep = kSweeps[0];
+    const std::string file = sourceFile(std::string("tests/fixtures/") + sweep.fixture);
+    TempDir dir;
+    dir.write("poet.txt", file);
+    std::vector<std::string> arguments{"poet.txt"};
+    arguments.insert(arguments.end(), sweep.options.begin(), sweep.options.end());
+
+    const ProgramResult whole = runWithFaultyHeap(0, arguments, dir.path());
+    EXPECT_EQ(whole.output, sweep.output);
+    EXPECT_EQ(whole.status, 1);
+    EXPECT_EQ(whole.errors, "allocations: " + std::to_string(kPoemRunCount) + "\n");
+
+    bool withoutMessage = false;
+    const std::vector<Allocation> expected = expectedAllocations(sweep);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Allocation& allocation = expected[i];
+        if (allocation.failMessage == nullptr) {
+            if (withoutMessage) continue;
+            withoutMessage = true;
+        }
+        const ProgramResult result =
+            runWithFaultyHeap(static_cast<long>(i + 1), arguments, dir.path());
+        EXPECT_EQ(result.output, refusalOutput(allocation)) << allocation.what;
+        EXPECT_EQ(result.status, 1) << allocation.what;
     }
 }
 

@@ -10,29 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "support/loader_cases.h"
+#include "support/poets.h"
 #include "support/program.h"
 
 namespace bardolex {
 
 namespace {
 
-// One noun, one verb: from seed 1 a one-line poem is "The sea moves the
-// sea." (the draws are traced in run_test.cpp).
-const std::string kSea =
-    "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"
-    "&NOUNS\nthe sea(it) /water/\n&ENDNOUNS\n"
-    "&VERBS\n/water/water/\n*sub moves *obj\n&ENDVERBS\n"
-    "&QUALITIES\n&ENDQUALITIES\n";
+// From seed 1 a one-line poem of the sea is "The sea moves the sea." (the
+// draws are traced in support/poets.h).
 const std::string kSeaPoem = "\n 1 \n\nThe sea moves the sea.\n\n\n";
 const std::string kNotLoaded = "Couldnt load poet\n";
 const std::string kZeroBytes = "Couldnt allocate 0 bytes\nRan out of memory\n";
-
-std::string withLineFeedsAs(std::string text, char end) {
-    for (char& c : text) {
-        if (c == '\n') c = end;
-    }
-    return text;
-}
 
 std::string repeated(const std::string& text, int count) {
     std::string all;
@@ -42,11 +32,10 @@ std::string repeated(const std::string& text, int count) {
 
 // The sea's vocabulary with another nouns section and verbs section.
 std::string seaWith(const std::string& nouns, const std::string& verbs) {
-    return "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\n" + nouns + "&ENDNOUNS\n&VERBS\n" + verbs +
-           "&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n";
+    return poetFile(nouns, verbs, "");
 }
 
-enum class Source { Bytes, Fixture, Directory, NamedPipe };
+enum class Source { None, Bytes, Fixture, Directory, NamedPipe };
 
 struct Row {
     const char* name;
@@ -58,7 +47,12 @@ struct Row {
 
 const std::string kLongNoun(300, 'x');
 
+// Bad input besides the loader's cases on a file's bytes (those are in
+// support/loader_cases.cpp and run below): a file that is missing or cannot
+// be read whole, a binary file, odd options, and vocabularies that load but
+// strain the composer.
 const Row kRows[] = {
+    {"no poet file", Source::None, "", {"-S1"}, "Unable to open poet file\n" + kNotLoaded},
     {"a directory", Source::Directory, "", {"-S1"}, "Trouble reading poet file\n" + kNotLoaded},
     // Nothing ever writes to it: opening it must not wait for a writer, and
     // it cannot be sought, like a pipe.
@@ -68,31 +62,6 @@ const Row kRows[] = {
      "binary.bin",
      {"-S1"},
      kZeroBytes},
-    {"bytes above 127 around two slashes: a type name, no keyword",
-     Source::Bytes,
-     "\x80\xff/\xfe\xfd/\x81\n",
-     {"-S1"},
-     "Couldnt find &EXCLAMATIONS\n" + kNotLoaded},
-    {"a NUL byte first: the text is empty",
-     Source::Bytes,
-     std::string(1, '\0') + kSea,
-     {"-S1"},
-     kZeroBytes},
-    {"a NUL byte inside the nouns: the rest is gone",
-     Source::Bytes,
-     kSea.substr(0, kSea.find("&ENDNOUNS")) + '\0' + kSea.substr(kSea.find("&ENDNOUNS")),
-     {"-S1"},
-     "Couldnt find &ENDNOUNS\n" + kNotLoaded},
-    {"a NUL byte after a whole vocabulary, then junk",
-     Source::Bytes,
-     kSea + '\0' + "&NOUNS\n(he)\n",
-     {"-S1", "-L1"},
-     kSeaPoem},
-    {"carriage returns as the only line ends: one line",
-     Source::Bytes,
-     withLineFeedsAs(kSea, '\r'),
-     {"-S1"},
-     "Couldnt find &EXCLAMATIONS\n" + kNotLoaded},
 
     // Widths: a value wraps modulo 2^32, so 4294967295 is -1 and 99999999999
     // is 1215752191. The first segment breaks at its last space up to the
@@ -123,6 +92,8 @@ const Row kRows[] = {
 ProgramResult runRow(const Row& row, unsigned killAfterSeconds = 0) {
     TempDir dir;
     switch (row.source) {
+        case Source::None:
+            break;
         case Source::Bytes:
             dir.write("poet.txt", row.poet);
             break;
@@ -146,6 +117,18 @@ TEST(BadInputTest, EachKindOfBadInputGetsItsExactOutput) {
         // A run that hangs is killed, and so fails its row.
         const ProgramResult result = runRow(row, 10);
         EXPECT_EQ(result.output, row.output) << row.name;
+        EXPECT_EQ(result.status, 1) << row.name;
+    }
+}
+
+// Every case of the loader, run as a user runs it: a failure writes what the
+// loader writes and nothing else, and a file that loads gives the empty poem.
+TEST(BadInputTest, EachLoaderCaseGetsItsExactOutput) {
+    for (const LoaderCase& loaderCase : loaderCases()) {
+        const Row row{loaderCase.name, Source::Bytes, loaderCase.poet, {"-S5", "-L0"}, ""};
+        const ProgramResult result = runRow(row, 10);
+        const std::string output = loaderCase.model.empty() ? loaderCase.output : "\n 5 \n\n\n\n";
+        EXPECT_EQ(result.output, output) << row.name;
         EXPECT_EQ(result.status, 1) << row.name;
     }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/capture.h"
+#include "support/option_cases.h"
 
 namespace bardolex {
 
@@ -36,39 +36,16 @@ TEST(ParseDecimalTest, ReadsLeadingDigitsModulo2To32) {
     for (const Row& row : kRows) EXPECT_EQ(parseDecimal(row.text), row.value) << row.text;
 }
 
+// The same cases run end to end in tests/driver/run_test.cpp.
 TEST(ApplyOptionsTest, LettersInEitherCaseLeftToRight) {
-    struct Row {
-        std::vector<std::string> options;
-        std::int32_t lines;
-        std::int32_t width;
-        std::uint32_t seed;
-    };
-    static const Row kRows[] = {
-        {{}, 6, 60, 99},
-        {{"-L4", "-L8"}, 8, 60, 99},
-        {{"-l3", "-w40", "-s7"}, 3, 40, 7},
-        {{"/L3"}, 3, 60, 99},
-        {{"xL3"}, 3, 60, 99},
-        {{"-W12abc"}, 6, 12, 99},
-        {{"-W"}, 6, 0, 99},
-        {{"-L", "4"}, 0, 60, 99},
-        {{"-S1", "-S2"}, 6, 60, 2},
-        {{"-S4294967295"}, 6, 60, 4294967295u},
-        {{"-L4294967295"}, -1, 60, 99},
-        {{"?", "-", "", "-Q9", "-x"}, 6, 60, 99},
-    };
-    for (const Row& row : kRows) {
-        std::string name;
-        std::vector<char*> arguments;
-        for (const std::string& option : row.options) {
-            arguments.push_back(const_cast<char*>(option.c_str()));
-            name += option + " ";
-        }
-        RunSettings settings{PoemShape{}, 99};
+    for (const OptionCase& row : kOptionCases) {
+        std::vector<const char*> arguments;
+        for (const std::string& option : row.options) arguments.push_back(option.c_str());
+        RunSettings settings{PoemShape{}, kStartSeed};
         applyOptions(arguments, settings);
-        EXPECT_EQ(settings.shape.linesPerPoem, row.lines) << name;
-        EXPECT_EQ(settings.shape.lineWidth, row.width) << name;
-        EXPECT_EQ(settings.seed, row.seed) << name;
+        EXPECT_EQ(settings.shape.linesPerPoem, row.lines) << row.name;
+        EXPECT_EQ(settings.shape.lineWidth, row.width) << row.name;
+        EXPECT_EQ(settings.seed, row.seed) << row.name;
     }
 }
 

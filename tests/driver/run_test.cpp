@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/help_text.h"
+#include "support/option_cases.h"
+#include "support/poets.h"
 #include "support/program.h"
 
 namespace bardolex {
@@ -18,125 +22,106 @@ namespace {
 
 constexpr const char* kHelp = kHelpText;
 
-// One noun, one verb: every draw has one outcome but the exclamation chance,
-// and every line after the first repeats both phrases as pronouns.
-constexpr const char* kSea =
-    "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"
-    "&NOUNS\nthe sea(it) /water/\n&ENDNOUNS\n"
-    "&VERBS\n/water/water/\n*sub moves *obj\n&ENDVERBS\n"
-    "&QUALITIES\n&ENDQUALITIES\n";
-
 class RunTest : public testing::Test {
   protected:
-    RunTest() { dir.write("poet.txt", kSea); }
-    ProgramResult run(const std::vector<std::string>& arguments) {
+    // Runs the program with `poet` as poet.txt in the directory.
+    ProgramResult run(const std::string& poet, const std::vector<std::string>& arguments) {
+        dir.write("poet.txt", poet);
         return runBardolex(arguments, dir.path());
     }
     TempDir dir;
 };
 
-TEST_F(RunTest, HelpComesBeforeLoadingOnlyForAFirstArgumentOfQuestionMark) {
+// The poems are those traced in tests/composer/compose_test.cpp, framed by
+// the header line with the seed and two line feeds.
+TEST_F(RunTest, EachRunWritesItsExactOutput) {
     struct Row {
+        const char* name;
+        const std::string& poet;
         std::vector<std::string> arguments;
         std::string output;
     };
     const std::string cannotLoad = "Unable to open poet file\nCouldnt load poet\n";
+    const std::string seed12 =
+        "\n 12 \n\nThe king loves the rose,\nO he loves it,\nO he loves it,\nHe loves it,\n"
+        "O he loves it,\nHe loves it.\n\n\n";
     const Row rows[] = {
-        {{"?"}, kHelp},
-        {{"?", "-L3"}, kHelp},
-        {{"missing.txt", "-?"}, cannotLoad},
-        {{"-?"}, cannotLoad},
-        {{"-h"}, cannotLoad},
-        {{"poet.txt", "-?"}, kHelp},
-        {{"poet.txt", "-h"}, kHelp},
-        {{"poet.txt", "-H"}, kHelp},
-        {{"poet.txt", "-S1", "-L0", "-h", "-L1"}, kHelp},
-        {{"poet.txt", "?", "-S1", "-L0"}, "\n 1 \n\n\n\n"},
+        // Help comes before loading only for a first argument of "?"; any
+        // other first argument is the file's name.
+        {"? alone", kSea, {"?"}, kHelp},
+        {"? before an option", kSea, {"?", "-L3"}, kHelp},
+        {"-? after a missing file", kSea, {"missing.txt", "-?"}, cannotLoad},
+        {"-? as the file's name", kSea, {"-?"}, cannotLoad},
+        {"-h as the file's name", kSea, {"-h"}, cannotLoad},
+        {"-? after the file", kSea, {"poet.txt", "-?"}, kHelp},
+        {"-h after the file", kSea, {"poet.txt", "-h"}, kHelp},
+        {"-H after the file", kSea, {"poet.txt", "-H"}, kHelp},
+        {"-h among options", kSea, {"poet.txt", "-S1", "-L0", "-h", "-L1"}, kHelp},
+        {"? after the file is no option", kSea, {"poet.txt", "?", "-S1", "-L0"}, "\n 1 \n\n\n\n"},
+
+        {"one line", kSea, {"poet.txt", "-S1", "-L1"}, "\n 1 \n\nThe sea moves the sea.\n\n\n"},
+        {"six lines of width 60 by default", kKingAndRose, {"poet.txt", "-S12"}, seed12},
+        // 2147483660 is 12 with the top bit set: the same sequence, shown as 12.
+        {"the seed shown without its top bit", kKingAndRose, {"poet.txt", "-S2147483660"}, seed12},
+        {"the top bit with no lines", kSea, {"poet.txt", "-S2147483653", "-L0"}, "\n 5 \n\n\n\n"},
+        {"three lines",
+         kKingGreets,
+         {"poet.txt", "-S4", "-L3"},
+         "\n 4 \n\nO the king greets the king,\nO he loves his heart,\nHe loves it.\n\n\n"},
+        {"wrapped at width 12",
+         kKingAndRose,
+         {"poet.txt", "-S12", "-L2", "-W12"},
+         "\n 12 \n\nThe king\n    loves\n    the\n    rose,\nO he loves\n    it.\n\n\n"},
     };
     for (const Row& row : rows) {
-        const ProgramResult result = run(row.arguments);
-        EXPECT_EQ(result.output, row.output) << testing::PrintToString(row.arguments);
-        EXPECT_EQ(result.status, 1) << testing::PrintToString(row.arguments);
+        const ProgramResult result = run(row.poet, row.arguments);
+        EXPECT_EQ(result.output, row.output) << row.name;
+        EXPECT_EQ(result.status, 1) << row.name;
     }
 }
 
-TEST_F(RunTest, FramesThePoemWithTheHeaderAndTwoLineFeeds) {
-    // Seed 1: the draws are 48271 (subject), 182605794 (object), 1291394886
-    // (verb), then 1914720637 for the exclamation chance: 37, none.
-    const ProgramResult result = run({"poet.txt", "-S1", "-L1"});
-    EXPECT_EQ(result.output, "\n 1 \n\nThe sea moves the sea.\n\n\n");
-    EXPECT_EQ(result.status, 1);
-}
-
-TEST_F(RunTest, HeaderShowsTheSeedWithoutItsTopBit) {
-    // 2147483653 is 5 with the top bit set: the same sequence, shown as 5.
-    EXPECT_EQ(run({"poet.txt", "-S2147483653"}).output, run({"poet.txt", "-S5"}).output);
-    EXPECT_EQ(run({"poet.txt", "-S2147483653", "-L0"}).output, "\n 5 \n\n\n\n");
-}
-
-TEST_F(RunTest, NoArgumentsLoadsPoetTxtWithSixLines) {
-    const ProgramResult result = run({});
-    EXPECT_EQ(result.status, 1);
-    ASSERT_EQ(result.output.rfind("\n ", 0), 0u) << result.output;
-    const std::string seed = result.output.substr(2, result.output.find(' ', 2) - 2);
-    const std::string poem = result.output.substr(seed.size() + 5);
-    EXPECT_EQ(std::count(poem.begin(), poem.end(), '\n'), 6 + 2) << result.output;
-    // The number shown reproduces the poem.
-    EXPECT_EQ(run({"poet.txt", "-S" + seed}).output, result.output);
-}
-
+// Each case's options write what its settings written plainly write; the
+// same cases are checked in process in tests/driver/command_line_test.cpp.
 TEST_F(RunTest, OptionsThatMeanTheSameWriteTheSameBytes) {
-    struct Row {
-        std::vector<std::string> given;
-        std::vector<std::string> same;
-    };
-    static const Row kRows[] = {
-        {{"-L4", "-L8"}, {"-L8"}}, {{"/L3"}, {"-L3"}},
-        {{"xL3"}, {"-l3"}},        {{"-W12abc"}, {"-W12"}},
-        {{"-W"}, {"-W0"}},         {{"-L", "4"}, {"-L0"}},
-        {{"-S9", "-S4"}, {"-S4"}}, {{"-s4", "-Q2", "-", "x"}, {"-S4"}},
-    };
-    for (const Row& row : kRows) {
-        std::vector<std::string> given{"poet.txt", "-S7"};
-        std::vector<std::string> same{"poet.txt", "-S7"};
-        given.insert(given.end(), row.given.begin(), row.given.end());
-        same.insert(same.end(), row.same.begin(), row.same.end());
-        EXPECT_EQ(run(given).output, run(same).output) << testing::PrintToString(row.given);
+    for (const OptionCase& row : kOptionCases) {
+        std::vector<std::string> given{"poet.txt", "-S" + std::to_string(kStartSeed)};
+        given.insert(given.end(), row.options.begin(), row.options.end());
+        const std::vector<std::string> plain{
+            "poet.txt", "-S" + std::to_string(row.seed),
+            "-L" + std::to_string(static_cast<std::uint32_t>(row.lines)),
+            "-W" + std::to_string(static_cast<std::uint32_t>(row.width))};
+        const ProgramResult result = run(kKingGreets, given);
+        EXPECT_EQ(result.output, run(kKingGreets, plain).output) << row.name;
+        EXPECT_EQ(result.status, 1) << row.name;
     }
-    const std::string eight = run({"poet.txt", "-S7", "-L4", "-L8"}).output;
+    const std::string eight = run(kSea, {"poet.txt", "-S7", "-L4", "-L8"}).output;
     EXPECT_EQ(std::count(eight.begin(), eight.end(), '\n'), 3 + 8 + 2);  // header, poem, end
-    EXPECT_EQ(run({"poet.txt", "-S7", "-L", "4"}).output, "\n 7 \n\n\n\n");
+    EXPECT_EQ(run(kSea, {"poet.txt", "-S7", "-L", "4"}).output, "\n 7 \n\n\n\n");
 }
 
-TEST_F(RunTest, RefusedBuffersWriteTheirOwnMessage) {
-    // The poem buffer comes after the object and the subject text buffers,
-    // and before the composer's five blocks: the verb index's two arrays and
-    // its two sorting arrays, and the room for the fitting verbs of a line.
-    const std::vector<std::string> arguments{"poet.txt", "-S1", "-L1"};
-    const ProgramResult whole = runWithFaultyHeap(0, arguments, dir.path());
-    ASSERT_EQ(whole.output, "\n 1 \n\nThe sea moves the sea.\n\n\n");
-    const long allocations = std::stol(whole.errors.substr(whole.errors.find(' ') + 1));
-    struct Row {
-        long fromEnd;
-        const char* output;
-    };
-    static const Row kRows[] = {
-        {0,
-         "Ran out of memory allocating buffer to recieve poems\n"
-         "Couldnt allocate 64000 bytes\nRan out of memory\n"},
-        {1,
-         "Couldnt allocate space for object string\n"
-         "Couldnt allocate 256 bytes\nRan out of memory\n"},
-        {2,
-         "Couldnt allocate space for subject string\n"
-         "Couldnt allocate 256 bytes\nRan out of memory\n"},
-    };
-    for (const Row& row : kRows) {
-        const ProgramResult result =
-            runWithFaultyHeap(allocations - 5 - row.fromEnd, arguments, dir.path());
-        EXPECT_EQ(result.output, row.output) << row.fromEnd;
-        EXPECT_EQ(result.status, 1) << row.fromEnd;
-    }
+// With no arguments the run loads poet.txt, writes six lines and takes its
+// seed from the clock; the number it shows, given back with -S, reproduces
+// the poem byte for byte.
+TEST_F(RunTest, NoArgumentsLoadsPoetTxtSeededByTheClock) {
+    const long before = static_cast<long>(std::time(nullptr)) & 0x7FFFFFFF;
+    const ProgramResult clocked = run(kKingGreets, {});
+    const long after = static_cast<long>(std::time(nullptr)) & 0x7FFFFFFF;
+    EXPECT_EQ(clocked.status, 1);
+    ASSERT_EQ(clocked.output.substr(0, 2), "\n ");
+    const std::size_t end = clocked.output.find(" \n\n", 2);
+    ASSERT_NE(end, std::string::npos) << clocked.output;
+    const std::string number = clocked.output.substr(2, end - 2);
+    ASSERT_FALSE(number.empty());
+    ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+    const long seed = std::stol(number);
+    EXPECT_GE(seed, before);
+    EXPECT_LE(seed, after);
+    const std::string poem = clocked.output.substr(end + 3);
+    EXPECT_EQ(std::count(poem.begin(), poem.end(), '\n'), 6 + 2) << clocked.output;
+
+    const ProgramResult replayed = run(kKingGreets, {"poet.txt", "-S" + number});
+    EXPECT_EQ(replayed.output, clocked.output);
+    EXPECT_EQ(replayed.status, 1);
 }
 
 // Every vocabulary we ship writes a poem for every seed tried: the header,

@@ -70,11 +70,24 @@ const std::vector<std::string> kBase = {
 
 // The loader's rules each meet some of these: lines lost, repeated, moved,
 // indented, lower-cased, a "(" or "/" taken out or put in, a marker in
-// capitals, a carriage return, or a line from another part of a poet file.
+// capitals, a carriage return, or a line from another part of a poet file,
+// a keyword written apart or behind a byte-order mark among them.
 std::string changed(Generator& random) {
     std::vector<std::string> lines = kBase;
-    const std::vector<std::string> strays = {
-        "&NOUNS", "&ENDVERBS", "&QUALITIES", "/a/", "x(it) /a/", "; c", "", " \t", "/", "("};
+    const std::vector<std::string> strays = {"&NOUNS",
+                                             "&ENDVERBS",
+                                             "&QUALITIES",
+                                             "/a/",
+                                             "x(it) /a/",
+                                             "; c",
+                                             "",
+                                             " \t",
+                                             "/",
+                                             "(",
+                                             "&END VERBS",
+                                             "\xEF\xBB\xBF&QUALITIES",
+                                             "\xEF\xBB\xBF; c",
+                                             "*sub ends *obj."};
     for (std::size_t changes = 1 + random.below(3); changes > 0; --changes) {
         if (lines.empty()) lines.emplace_back();
         const std::size_t i = random.below(lines.size());

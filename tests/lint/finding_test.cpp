@@ -10,10 +10,22 @@ namespace bardolex {
 namespace {
 
 TEST(FormatFindingTest, TheFormOfCompilers) {
-    EXPECT_EQ(formatFinding("a.txt", {12, Severity::Error, "bad"}), "a.txt:12: error: bad\n");
-    EXPECT_EQ(formatFinding("a.txt", {3, Severity::Warning, "odd"}), "a.txt:3: warning: odd\n");
-    EXPECT_EQ(formatFinding("dir/a b.txt", {0, Severity::Error, "gone"}),
+    EXPECT_EQ(formatFinding("a.txt", makeFinding(12, Severity::Error, "bad")),
+              "a.txt:12: error: bad\n");
+    EXPECT_EQ(formatFinding("a.txt", makeFinding(3, Severity::Warning, "odd")),
+              "a.txt:3: warning: odd\n");
+    EXPECT_EQ(formatFinding("dir/a b.txt", makeFinding(0, Severity::Error, "gone")),
               "dir/a b.txt: error: gone\n");
+}
+
+TEST(FormatFindingTest, EachNoteALineOfItsOwnAtItsLine) {
+    Finding finding = makeFinding(13, Severity::Warning, "cause");
+    addNote(finding, 10, "one consequence");
+    addNote(finding, 0, "another, of the whole file");
+    EXPECT_EQ(formatFinding("a.txt", finding),
+              "a.txt:13: warning: cause\n"
+              "a.txt:10: note: one consequence\n"
+              "a.txt: note: another, of the whole file\n");
 }
 
 TEST(FormatSummaryTest, CountsInTheSingularForOne) {
@@ -23,18 +35,17 @@ TEST(FormatSummaryTest, CountsInTheSingularForOne) {
 }
 
 TEST(SortFindingsTest, ByLineTheFileFirstTiesInOrder) {
-    std::vector<Finding> findings = {{7, Severity::Warning, "a"},
-                                     {0, Severity::Error, "b"},
-                                     {3, Severity::Error, "c"},
-                                     {7, Severity::Error, "d"},
-                                     {0, Severity::Warning, "e"}};
+    std::vector<Finding> findings;
+    for (const auto& [line, name] : {std::pair{7, "a"}, {0, "b"}, {3, "c"}, {7, "d"}, {0, "e"}}) {
+        findings.push_back(makeFinding(line, Severity::Warning, name));
+    }
     sortFindings(findings);
     std::string order;
     for (const Finding& finding : findings) order += finding.message;
     EXPECT_EQ(order, "becad");
 }
 
-TEST(QuoteTest, OneLineOfText) {
+TEST(QuoteTest, OneLineOfTextEveryByteVisible) {
     struct Row {
         const char* name;
         std::string text;
@@ -44,9 +55,17 @@ TEST(QuoteTest, OneLineOfText) {
     const Row rows[] = {
         {"plain", "the king(he)", 60, "\"the king(he)\""},
         {"empty", "", 60, "\"\""},
-        {"tab and control bytes", std::string("a\tb\x08\x7F\x01", 6), 60,
-         "\"a\\tb\\x08\\x7F\\x01\""},
-        {"8-bit bytes pass", "caf\xC3\xA9", 60, "\"caf\xC3\xA9\""},
+        {"tab, backspace and control bytes", std::string("a\tb\x08\x7F\x01", 6), 60,
+         "\"a\\tb\\b\\x7F\\x01\""},
+        {"letters of other languages pass", "caf\xC3\xA9 \xE6\x9C\x88", 60,
+         "\"caf\xC3\xA9 \xE6\x9C\x88\""},
+        {"a byte-order mark", "\xEF\xBB\xBF&NOUNS", 60, "\"\\uFEFF&NOUNS\""},
+        {"a no-break space and a zero-width space",
+         "a\xC2\xA0"
+         "b\xE2\x80\x8B",
+         60, "\"a\\u00A0b\\u200B\""},
+        {"bytes that are no UTF-8", "caf\xE9 \xC3", 60, "\"caf\\xE9 \\xC3\""},
+        {"an overlong form", "\xC0\xAF", 60, "\"\\xC0\\xAF\""},
         {"cut at the limit", "abcdefgh", 5, "\"abcde...\""},
         {"exactly the limit", "abcde", 5, "\"abcde\""},
         {"a character is not split", "abcd\xC3\xA9", 5, "\"abcd...\""},

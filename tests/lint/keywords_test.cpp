@@ -34,6 +34,11 @@ TEST(KeywordLookAlikeTest, LinesThatComeCloseToAKeyword) {
         {"&EXCLAMATION", "&EXCLAMATIONS"},
         {"&VERB", "&VERBS"},
         {"&VEBS", "&VERBS"},
+        {"&END NOUNS", "&ENDNOUNS"},
+        {"& QUALITIES", "&QUALITIES"},
+        {"&end nouns here", "&ENDNOUNS"},
+        {"&END_NOUNS", "&ENDNOUNS"},
+        {"&END VERB", "&ENDVERBS"},
         {"&NOTE", nullptr},  // three away from &NOUNS
         {"& so", nullptr},
         {"NOUNS", nullptr},

@@ -1,15 +1,19 @@
 // bardolex-lint as a user meets it: the built command run on small poet
 // files, one for each finding, its exact standard output and exit status;
-// and the checks run in process, which give back every block they take.
+// its conventions (options, standard input, files it cannot read); the
+// entry that the libraries call, which must say what the command says; and
+// the messages of bardolex it quotes, which must be what bardolex prints.
 #include "lint/lint.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "base/tracked_memory.h"
 #include "lint/fixtures.h"
+#include "lint/input.h"
 #include "support/program.h"
 
 namespace bardolex {
@@ -17,7 +21,22 @@ namespace bardolex {
 namespace {
 
 ProgramResult lint(const std::vector<std::string>& arguments, const TempDir& dir) {
-    return runProgram(BARDOLEX_LINT_BINARY, arguments, dir.path());
+    return runProgram(BARDOLEX_LINT_BINARY, arguments, dir.path(), 10);
+}
+
+// The command with standard input read from the file `input` of `dir`.
+ProgramResult lintWithInput(const std::vector<std::string>& arguments, const TempDir& dir,
+                            const std::string& input) {
+    std::vector<std::string> all = {"-c", "exec \"$0\" \"$@\" < " + input, BARDOLEX_LINT_BINARY};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram("/bin/sh", all, dir.path(), 10);
+}
+
+const LintFixture& fixtureNamed(const std::string& name) {
+    for (const LintFixture& row : lintFixtures()) {
+        if (row.name == name) return row;
+    }
+    throw std::runtime_error("no fixture " + name);
 }
 
 TEST(LintTest, EachFindingWithItsLine) {
@@ -35,24 +54,112 @@ TEST(LintTest, EachFindingWithItsLine) {
 TEST(LintTest, SeveralFilesShareOneSummary) {
     TempDir dir;
     dir.write("good.txt", lintFixtures().front().file);
-    const ProgramResult result = lint({"good.txt", "missing.txt", "."}, dir);
+    dir.write("odd.txt", fixtureNamed("a type tag written twice").file);
+    const ProgramResult result = lint({"good.txt", "missing.txt", ".", "odd.txt"}, dir);
     EXPECT_EQ(result.output,
-              "missing.txt: error: cannot open the file: No such file or directory\n"
-              ".: error: cannot read the file: it is a directory\n"
-              "2 errors, 0 warnings\n");
+              "missing.txt: error: cannot open the file: No such file or directory (bardolex: "
+              "\"Unable to open poet file\")\n"
+              ".: error: cannot read the file: it is a directory (bardolex: \"Trouble reading "
+              "poet file\")\n"
+              "odd.txt:10: warning: the type tag \"/thing/\" is written more than once on this "
+              "line; it counts once\n"
+              "2 errors, 1 warning\n");
     EXPECT_EQ(result.status, 2);
 }
 
-TEST(LintTest, WithoutAFileItShowsHowToUseIt) {
+TEST(LintTest, ANamedPipeIsRefusedAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "p").c_str(), 0600), 0);
+    const ProgramResult result = lint({"p"}, dir);
+    EXPECT_EQ(result.output,
+              "p: error: cannot read the file: it is a named pipe, which cannot be read as a file "
+              "of known size (bardolex: \"Trouble reading poet file\")\n"
+              "1 error, 0 warnings\n");
+    EXPECT_EQ(result.status, 2);
+}
+
+TEST(LintTest, ADashReadsStandardInput) {
+    TempDir dir;
+    const LintFixture& row = fixtureNamed("a type tag written twice");
+    dir.write("input.txt", row.file);
+    const ProgramResult result = lintWithInput({"-"}, dir, "input.txt");
+    EXPECT_EQ(result.output,
+              "<stdin>:10: warning: the type tag \"/thing/\" is written more than once on this "
+              "line; it counts once\n"
+              "0 errors, 1 warning\n");
+    EXPECT_EQ(result.status, 1);
+
+    // After "--", a "-" at the front of a name is part of it.
+    dir.write("-Werror", row.file);
+    EXPECT_EQ(lint({"--", "-Werror"}, dir).status, 1);
+}
+
+TEST(LintTest, WarningsAsErrorsChangeTheStatusOnly) {
+    TempDir dir;
+    const LintFixture& row = fixtureNamed("a type tag written twice");
+    dir.write("poet.txt", row.file);
+    dir.write("clean.txt", lintFixtures().front().file);
+    const ProgramResult result = lint({"-Werror", "poet.txt"}, dir);
+    EXPECT_EQ(result.output, row.output);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(lint({"clean.txt", "-Werror"}, dir).status, 0);
+}
+
+TEST(LintTest, OneJsonDocumentOfEveryFinding) {
+    TempDir dir;
+    dir.write("poet.txt", fixtureNamed("a misspelt type name, with what it breaks as notes").file);
+    dir.write("clean.txt", lintFixtures().front().file);
+    const ProgramResult result = lint({"--format=json", "poet.txt", "missing \"a\".txt"}, dir);
+    const std::string neverShows =
+        " fits no verb, as subject or as object: no verb header names one of its types, so it "
+        "never shows in a poem";
+    EXPECT_EQ(result.output,
+              "{\"findings\": [\n"
+              "  {\"file\": \"poet.txt\", \"line\": 13, \"severity\": \"warning\", \"message\": "
+              "\"the type name \\\"/thnig/\\\" occurs only once in the file, so it may be "
+              "misspelt; the nearest other name is \\\"/thing/\\\"\", \"notes\": ["
+              "{\"line\": 13, \"message\": \"no noun or quality carries the object type "
+              "\\\"/thnig/\\\", so the template under this verb header can never be used\"}, "
+              "{\"line\": 10, \"message\": \"the noun \\\"the rose\\\"" +
+                  neverShows +
+                  "\"}, "
+                  "{\"line\": 18, \"message\": \"the quality \\\"heart\\\"" +
+                  neverShows +
+                  "\"}, "
+                  "{\"line\": 0, \"message\": \"no verb fits any pair of nouns: no verb header "
+                  "has a subject type that some noun carries and an object type that some noun "
+                  "carries, so no poem can be written (bardolex: \\\"Couldnt find nouns to fit "
+                  "any verb\\\")\"}]},\n"
+                  "  {\"file\": \"missing \\\"a\\\".txt\", \"line\": 0, \"severity\": \"error\", "
+                  "\"message\": \"cannot open the file: No such file or directory (bardolex: "
+                  "\\\"Unable to open poet file\\\")\", \"notes\": []}\n"
+                  "], \"errors\": 1, \"warnings\": 1}\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(lint({"--format=json", "clean.txt"}, dir).output,
+              "{\"findings\": [], \"errors\": 0, \"warnings\": 0}\n");
+}
+
+TEST(LintTest, HelpVersionAndUsage) {
     TempDir dir;
     const ProgramResult bare = lint({}, dir);
     EXPECT_EQ(bare.output, "");
-    EXPECT_TRUE(bare.errors.starts_with("usage: bardolex-lint FILE...\n")) << bare.errors;
+    EXPECT_TRUE(bare.errors.starts_with("usage: bardolex-lint [-Werror] [--format=json] FILE...\n"))
+        << bare.errors;
     EXPECT_EQ(bare.status, 2);
 
-    const ProgramResult help = lint({"--help"}, dir);
+    const ProgramResult help = lint({"poet.txt", "--help"}, dir);
     EXPECT_EQ(help.output, bare.errors);
+    EXPECT_EQ(help.errors, "");
     EXPECT_EQ(help.status, 0);
+
+    const ProgramResult version = lint({"--version"}, dir);
+    EXPECT_EQ(version.output, "bardolex-lint " BARDOLEX_VERSION "\n");
+    EXPECT_EQ(version.status, 0);
+
+    const ProgramResult wrong = lint({"-x", "poet.txt"}, dir);
+    EXPECT_EQ(wrong.output, "");
+    EXPECT_EQ(wrong.errors, "bardolex-lint: unknown option \"-x\"\n" + bare.errors);
+    EXPECT_EQ(wrong.status, 2);
 }
 
 TEST(LintTest, TheBundledVocabulariesAreClean) {
@@ -65,14 +172,82 @@ TEST(LintTest, TheBundledVocabulariesAreClean) {
     }
 }
 
+// The entry of the libraries says for one file what the command says.
+TEST(LintPoetFileTest, TheReportIsWhatTheCommandPrints) {
+    for (const LintFixture& row : lintFixtures()) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.write("poet.txt", row.file);
+        for (const bool json : {false, true}) {
+            for (const bool warningsAsErrors : {false, true}) {
+                std::vector<std::string> arguments = {"poet.txt"};
+                if (json) arguments.push_back("--format=json");
+                if (warningsAsErrors) arguments.push_back("-Werror");
+                const ProgramResult command = lint(arguments, dir);
+                const LintResult result =
+                    lintPoetFile("poet.txt", row.file, LintOptions{warningsAsErrors, json});
+                EXPECT_EQ(result.report, command.output) << json << warningsAsErrors;
+                EXPECT_EQ(result.status, command.status) << json << warningsAsErrors;
+            }
+        }
+    }
+}
+
+TEST(LintPoetFileTest, FindingsWithTheirLinesAndNotes) {
+    const LintResult result = lintPoetFile(
+        "x.txt", fixtureNamed("a misspelt type name, with what it breaks as notes").file);
+    ASSERT_EQ(result.findings.size(), 1u);
+    const Finding& finding = result.findings.front();
+    EXPECT_EQ(finding.line, 13);
+    EXPECT_EQ(finding.severity, Severity::Warning);
+    EXPECT_TRUE(finding.message.starts_with("the type name \"/thnig/\"")) << finding.message;
+    EXPECT_EQ(finding.notes.size(), 4u);
+    EXPECT_EQ(finding.noteLines, (std::vector<std::int32_t>{13, 10, 18, 0}));
+    EXPECT_EQ(result.status, 1);
+}
+
+// Each message of bardolex that lint quotes is what the built bardolex
+// prints for the file, up to its line feed (or its backspace). bardolex
+// stops at its first problem, so of several errors one is printed.
+TEST(LintPoetFileTest, QuotedMessagesAreWhatBardolexPrints) {
+    int checked = 0;
+    for (const LintFixture& row : lintFixtures()) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> quoted;
+        for (const Finding& finding : lintPoetFile("poet.txt", row.file).findings) {
+            if (!finding.bardolex.empty()) quoted.push_back(finding.bardolex);
+        }
+        if (quoted.empty()) continue;
+        TempDir dir;
+        dir.write("poet.txt", row.file);
+        const std::string output = "\n" + runBardolex({"poet.txt", "-S1"}, dir.path()).output;
+        std::size_t printed = 0;
+        for (const std::string& message : quoted) {
+            printed += output.find("\n" + message) != std::string::npos;
+        }
+        EXPECT_EQ(printed, 1u) << output;
+        ++checked;
+    }
+    EXPECT_GE(checked, 25);
+}
+
+TEST(LintPoetFileTest, QuotedMessagesOfFilesThatCannotBeRead) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "p").c_str(), 0600), 0);
+    for (const char* name : {"missing.txt", ".", "p"}) {
+        const std::string message = readPoetInput((dir.path() / name).c_str()).bardolex;
+        const LintResult result = unreadablePoetFile(name, "cannot", message);
+        ASSERT_EQ(result.findings.size(), 1u) << name;
+        EXPECT_EQ(result.findings.front().bardolex, message) << name;
+        EXPECT_TRUE(runBardolex({name}, dir.path(), 10).output.starts_with(message)) << name;
+    }
+}
+
 TEST(LintPoetTextTest, GivesBackEveryBlock) {
     const std::int32_t before = trackedBlockCount();
-    for (const char* text :
-         {"", "&NOUNS\nx(it) /a/b/\n&ENDNOUNS\n/c/\n",
-          "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\nx(it) /a/\n&ENDNOUNS\n"
-          "&VERBS\n/a/a/\n*sub is *obj\n&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n"}) {
-        lintPoetText(text);
-        EXPECT_EQ(trackedBlockCount(), before) << text;
+    for (const LintFixture& row : lintFixtures()) {
+        lintPoetText(row.file);
+        EXPECT_EQ(trackedBlockCount(), before) << row.name;
     }
 }
 

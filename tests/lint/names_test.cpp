@@ -38,9 +38,27 @@ TEST(NearestNameTest, TheClosestOtherNameTheFirstOfEquals) {
     EXPECT_EQ(nearestName("/persn/", names, -1), 0);
     // /sky/ and /she/ are both one away from /shy/: the first of them wins.
     EXPECT_EQ(nearestName("/shy/", {"/spy/xx", "/sky/", "/she/"}, -1), 1);
-    EXPECT_EQ(nearestName("/ab/", {"/xy/", "/ab/", "/yx/"}, 1), 0);
+    EXPECT_EQ(nearestName("/ab/", {"/xb/", "/ab/", "/ax/"}, 1), 0);
     EXPECT_EQ(nearestName("/a/", {"/a/"}, 0), -1);
     EXPECT_EQ(nearestName("/a/", {}, -1), -1);
+}
+
+TEST(NearestNameTest, OnlyANameCloseForItsLength) {
+    // A transposition is two edits: near enough for five letters.
+    EXPECT_EQ(nearestName("/thnig/", {"/thing/"}, -1), 0);
+    EXPECT_EQ(nearestName("/robots/", {"/one/", "/thing/"}, -1), -1);
+    EXPECT_EQ(nearestName("/ab/", {"/xy/"}, -1), -1);
+    EXPECT_EQ(nearestName("/abc/", {"/xbc/"}, -1), 0);
+}
+
+TEST(EditsAllowedTest, AThirdOfTheLettersRoundedUp) {
+    struct Row {
+        std::string_view name;
+        std::size_t edits;
+    };
+    const Row rows[] = {{"/a/", 1},      {"/ab/", 1},      {"/abcd/", 2},    {"/thnig/", 2},
+                        {"/robots/", 2}, {"/abcdefg/", 3}, {"&ENDNOUNS", 3}, {"", 0}};
+    for (const Row& row : rows) EXPECT_EQ(editsAllowed(row.name), row.edits) << row.name;
 }
 
 }  // namespace

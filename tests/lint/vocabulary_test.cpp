@@ -10,8 +10,9 @@ namespace bardolex {
 namespace {
 
 // Types 0 to 3; each noun and quality names its line and its types only.
-VocabularyNoun noun(std::int32_t line, std::vector<std::int32_t> types) {
-    return VocabularyNoun{line, "n", std::move(types)};
+VocabularyNoun noun(std::int32_t line, std::vector<std::int32_t> types,
+                    Gender gender = Gender::It) {
+    return VocabularyNoun{line, "n" + std::to_string(line), std::move(types), gender};
 }
 
 VocabularyVerbs verbs(std::int32_t header, std::int32_t subject, std::int32_t object,
@@ -90,6 +91,56 @@ TEST(FindFitProblemsTest, HowNounsQualitiesAndVerbsMeet) {
          ""},
     };
     for (const Row& row : rows) EXPECT_EQ(described(row.vocabulary), row.problems) << row.name;
+}
+
+// "header:singular/plural" for each clash, by the nouns' texts, a quality
+// marked with "q".
+std::string clashes(const Vocabulary& vocabulary) {
+    std::string text;
+    for (const NumberClash& clash : findNumberClashes(vocabulary, 4)) {
+        if (!text.empty()) text += " ";
+        text += std::to_string(vocabulary.verbs[clash.verbs].header) + ":" + clash.singular->text +
+                (clash.singularIsQuality ? "q" : "") + "/" + clash.plural->text +
+                (clash.pluralIsQuality ? "q" : "");
+    }
+    return text;
+}
+
+TEST(FindNumberClashesTest, SubjectsThatNeedBothVerbForms) {
+    struct Row {
+        const char* name;
+        Vocabulary vocabulary;
+        std::string clashes;
+    };
+    const Gender they = Gender::They;
+    const Gender he = Gender::He;
+    const Row rows[] = {
+        {"one kind a subject type",
+         {{noun(1, {0}, he), noun(2, {1}, they)}, {verbs(3, 0, 1)}, {}},
+         ""},
+        {"both kinds, named once for its first header, first of each kind by line",
+         {{noun(5, {0}, he), noun(2, {0}, Gender::We), noun(1, {0}, Gender::She), noun(6, {1})},
+          {verbs(7, 0, 1), verbs(8, 0, 0)},
+          {}},
+         "7:n1/n2"},
+        {"both kinds of an object type only",
+         {{noun(1, {0}), noun(2, {1}, he), noun(3, {1}, Gender::I)}, {verbs(4, 0, 1)}, {}},
+         ""},
+        {"a quality that can be attached counts",
+         {{noun(1, {0}, he), noun(2, {1})},
+          {verbs(3, 1, 0)},
+          {{4, 0, {noun(5, {1}, they)}, false}}},
+         "3:n2/n5q"},
+        {"a replaced group does not count",
+         {{noun(1, {0}, he), noun(2, {1})},
+          {verbs(3, 1, 0)},
+          {{4, 0, {noun(5, {1}, they)}, true}, {6, 0, {noun(7, {1})}, false}}},
+         ""},
+        {"a header without templates, or whose object nothing carries, does not count",
+         {{noun(1, {0}, he), noun(2, {0}, they)}, {verbs(3, 0, 0, 0), verbs(4, 0, 3)}, {}},
+         ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(clashes(row.vocabulary), row.clashes) << row.name;
 }
 
 }  // namespace

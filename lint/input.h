@@ -1,0 +1,33 @@
+// What bardolex-lint reads: a named file, through the loader's own reader so
+// that a file one cannot read the other cannot either, or standard input.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "poet/reader.h"
+
+namespace bardolex {
+
+struct LintInput {
+    bool read;            // false: `problem` says why
+    std::string bytes;    // every byte, NULs included
+    std::string problem;  // such as "cannot open the file: No such file or directory"
+    // What bardolex writes when it cannot read the same file, such as
+    // "Unable to open poet file\n"; empty for standard input.
+    std::string bardolex;
+};
+
+// Reads `fileName` with `readPoetFile`, which neither waits for a named pipe
+// nor takes a file of 2 GiB or more. Its block is given back before it
+// returns; the heap refusing it ends the process.
+LintInput readPoetInput(const char* fileName);
+
+// Reads `stream` to its end, as standard input is read for the name "-".
+LintInput readStreamInput(std::FILE* stream);
+
+// Why `fileName` could not be read, in words, from the failure and errno
+// that `readPoetFile` gave.
+std::string readProblem(const char* fileName, ReadFailure failure, int error);
+
+}  // namespace bardolex

@@ -1,0 +1,71 @@
+#include "lint/prepared.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/tracked_memory.h"
+
+namespace bardolex {
+
+PreparedFile::PreparedFile(std::string bytes) : text(std::move(bytes)) {
+    table = prepareNumberedLines(text.data(), numbers);
+    collectTypeNames(table, types);
+    names.resize(static_cast<std::size_t>(types.count));
+    for (const TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
+        names[static_cast<std::size_t>(entry->index)] =
+            std::string_view(entry->name, static_cast<std::size_t>(entry->length));
+    }
+}
+
+PreparedFile::~PreparedFile() {
+    trackedFree(table.lines);
+    releaseTypeNames(types);
+}
+
+std::string lineReference(const PreparedFile& file, Index index) {
+    return "line " + std::to_string(file.number(index));
+}
+
+std::string bardolexSays(std::string_view bardolex) {
+    if (bardolex.ends_with('\n')) bardolex.remove_suffix(1);
+    return " (bardolex: " + quote(bardolex) + ")";
+}
+
+Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message) {
+    return findings.list.emplace_back(
+        makeFinding(file.number(index), Severity::Warning, std::move(message)));
+}
+
+Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
+              std::string_view bardolex) {
+    findings.failed = true;
+    message += bardolexSays(bardolex);
+    Finding& finding = findings.list.emplace_back(
+        makeFinding(file.number(index), Severity::Error, std::move(message)));
+    finding.bardolex = bardolex;
+    return finding;
+}
+
+void note(Finding& finding, const PreparedFile& file, Index index, std::string text) {
+    addNote(finding, file.number(index), std::move(text));
+}
+
+std::string leadingBlanks(std::string_view text) {
+    const std::size_t end = std::min(text.find_first_not_of(" \t"), text.size());
+    const std::string_view blanks = text.substr(0, end);
+    return blanks.empty() ? "" : blanks == " " ? "a space" : blanks == "\t" ? "a tab" : "blanks";
+}
+
+void warnLeadingBlanks(Findings& findings, const PreparedFile& file, Index index,
+                       const std::string& what, bool startsLines) {
+    const std::string blanks = leadingBlanks(file.line(index));
+    if (blanks.empty()) return;
+    const bool several = blanks == "blanks";
+    warn(findings, file, index,
+         what + " " + quote(file.line(index)) + " begins with " + blanks + ", which " +
+             (several ? "show" : "shows") + " in the poem" +
+             (startsLines ? " and keeps the line it begins from starting with a capital" : "") +
+             ": take " + (several ? "them" : "it") + " out");
+}
+
+}  // namespace bardolex

@@ -1,0 +1,75 @@
+// A poet file as the checks read it: prepared by the loader's own steps, its
+// lines numbered as its author sees them, and the findings made about it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lint/finding.h"
+#include "poet/lines.h"
+#include "poet/types.h"
+
+namespace bardolex {
+
+// What bardolex writes beyond the loader's messages in poet/messages.h: the
+// allocator refusing a request for zero bytes (a file without type names, a
+// quality header without quality lines), and the composer finding no pair.
+inline constexpr char kZeroBytesRefused[] = "Couldnt allocate 0 bytes\n";
+inline constexpr char kNoPairFits[] = "Couldnt find nouns to fit any verb\n";
+
+// A prepared line: its index in the line table.
+using Index = std::int32_t;
+inline constexpr Index kWholeFile = -1;
+
+// Owns the tracked blocks that preparation and type discovery take and gives
+// them back when it goes; the heap refusing one ends the process.
+struct PreparedFile {
+    explicit PreparedFile(std::string bytes);
+    ~PreparedFile();
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    std::string_view line(Index index) const { return table.lines[index]; }
+    // The line number its author sees; 0 for the whole file.
+    std::int32_t number(Index index) const { return index == kWholeFile ? 0 : numbers[index]; }
+
+    std::string text;  // prepared in place; the lines point into it
+    LineTable table;
+    std::vector<std::int32_t> numbers;  // by index
+    TypeList types;
+    std::vector<std::string_view> names;  // by type index
+};
+
+// "line 12".
+std::string lineReference(const PreparedFile& file, Index index);
+
+struct Findings {
+    std::vector<Finding> list;
+    bool failed = false;  // some finding is an error
+};
+
+// " (bardolex: \"MESSAGE\")", for the end of a finding's message: what
+// bardolex writes, line feed and all, quoted without its last line feed.
+std::string bardolexSays(std::string_view bardolex);
+
+Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message);
+
+// An error: `bardolex` is the message with which bardolex stops at it, line
+// feed or backspace included; the finding's message ends with it quoted.
+Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
+              std::string_view bardolex);
+
+void note(Finding& finding, const PreparedFile& file, Index index, std::string text);
+
+// The blanks at the front of `text`: "a space", "a tab", "blanks" or "" for none.
+std::string leadingBlanks(std::string_view text);
+
+// Blanks in front of an entry show in the poem; in front of one that can
+// begin a poem line (`startsLines`) they also keep its first letter from
+// being made a capital. `what` names the entry: "the template".
+void warnLeadingBlanks(Findings& findings, const PreparedFile& file, Index index,
+                       const std::string& what, bool startsLines);
+
+}  // namespace bardolex

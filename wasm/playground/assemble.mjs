@@ -1,0 +1,56 @@
+// Assembles the playground: index.html with its style, the npm package, the
+// bundled vocabularies and the page's script inlined, one file that needs
+// neither a server nor the network.
+//   node assemble.mjs --package NPM_DIR --source SOURCE_DIR --out index.html
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
+for (const name of ['package', 'source', 'out']) {
+  if (!args[name]) throw new Error(`assemble.mjs: --${name} is missing`);
+}
+const read = (...parts) => fs.readFileSync(path.join(...parts), 'utf8');
+
+// The package's modules become one scope: their imports are the names that
+// the modules before them define.
+function strip(source, file) {
+  const lines = source.split('\n');
+  const kept = lines.filter((line) => !/^import .* from '\.\/[\w-]+\.js';$/.test(line));
+  let text = kept.join('\n');
+  text = text.replace(/^export default createBardolexCore;?\s*$/m, '');
+  text = text.replace(/^export default "/m, 'const wasmBase64 = "');
+  text = text.replace(/^export (default )?(async function|function|class|const) /gm, '$2 ');
+  if (/^\s*(import|export) /m.test(text)) throw new Error(`${file}: an import or export is left`);
+  return text;
+}
+const modules = [
+  ['core.js', read(args.package, 'core.js')],
+  ['core-wasm.js', read(args.package, 'core-wasm.js')],
+  ['index.js', read(args.package, 'index.js')],
+];
+const vocabularies = {
+  'poet.txt': read(args.source, 'poet.txt'),
+  'sea.txt': read(args.source, 'examples', 'sea.txt'),
+  'city.txt': read(args.source, 'examples', 'city.txt'),
+};
+const script = [
+  '// The bardolex package, its WebAssembly inlined.',
+  'const bardolex = (() => {',
+  ...modules.map(([file, source]) => strip(source, file)),
+  'return { init, BardolexError };',
+  '})();',
+  ...['share.js', 'editor.js', 'parts.js', 'app.js'].map((file) => strip(read(here, file), file)),
+  `startPlayground({ ...bardolex, vocabularies: ${JSON.stringify(vocabularies)} });`,
+].join('\n');
+
+// A "</script" inside the script would end it early.
+const safeScript = script.replace(/<\/(script)/gi, '<\\/$1');
+const page = read(here, 'index.html')
+  .replace('/*@STYLE@*/', () => read(here, 'style.css'))
+  .replace('/*@SCRIPT@*/', () => safeScript);
+fs.mkdirSync(path.dirname(args.out), { recursive: true });
+fs.writeFileSync(args.out, page);
+console.log(`${args.out}: ${page.length} bytes`);

@@ -1,0 +1,359 @@
+// The playground in a real browser (Debian's chromium, driven by
+// playwright-core), opened from the disk: its poems, findings and share link
+// against the native commands, its keyboard use and its sizes. Measures and
+// prints the targets, and takes screenshots into build-wasm/screenshots/.
+//   node --test wasm/tests/playground.browser.mjs
+// CHROMIUM names the browser when it is not on the PATH as chromium; with
+// BARDOLEX_UPDATE_SCREENSHOT=1 the README's screenshot in doc/ is renewed.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import {
+  bundled, nativePoem, pagePath, reportFindings, runBardolex, runLint, sourceDir, wasmBuild,
+} from './support.mjs';
+
+const PAGE_LIMIT = 1_000_000; // bytes
+const FIRST_POEM_LIMIT = 1000; // ms from opening the page
+const FRAME = 16; // ms from a keystroke to lint and poem on screen
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on the PATH: apt-get install chromium, or set CHROMIUM');
+}
+
+const decode = (bytes) => new TextDecoder().decode(bytes);
+const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
+const pageUrl = pathToFileURL(pagePath).href;
+const shots = path.join(wasmBuild, 'screenshots');
+const figures = {};
+
+let browser;
+let context;
+const problems = []; // console errors, page errors and requests off the disk
+before(async () => {
+  // Chromium's sandbox cannot start as root.
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  context.on('request', (request) => {
+    if (!/^(file|data|blob):/.test(request.url())) problems.push(`request: ${request.url()}`);
+  });
+  fs.mkdirSync(shots, { recursive: true });
+});
+after(async () => {
+  await browser?.close();
+  console.log('playground figures:');
+  for (const [name, value] of Object.entries(figures)) console.log(`  ${name}: ${value}`);
+});
+
+async function openPage(url = pageUrl) {
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  return page;
+}
+
+// What the page shows, read through its test hooks.
+function shown(page) {
+  return page.evaluate(() => {
+    const hook = (id) => document.querySelector(`[data-testid="${id}"]`);
+    const message = document.getElementById('message');
+    return {
+      vocabulary: hook('vocabulary').value,
+      example: hook('example').value,
+      seed: hook('seed').value,
+      lines: hook('lines').value,
+      width: hook('width').value,
+      number: hook('number').textContent,
+      poem: hook('poem').textContent,
+      command: hook('command').textContent,
+      message: message.hidden ? null : message.textContent,
+      stale: document.getElementById('poem-card').classList.contains('stale'),
+      findings: [...hook('findings').children].map((item) => ({
+        line: Number(item.dataset.line),
+        severity: item.dataset.severity,
+        message: item.querySelector('.text').textContent,
+      })),
+    };
+  });
+}
+
+async function waitForPoem(page, text) {
+  await page.waitForFunction((want) => document.querySelector('[data-testid="poem"]').textContent === want, text);
+}
+
+// The editor's text with the cursor put at `offset`, through the page.
+function putCursor(page, offset) {
+  return page.evaluate((at) => {
+    const editor = document.querySelector('[data-testid="vocabulary"]');
+    editor.focus();
+    editor.setSelectionRange(at, at);
+  }, offset);
+}
+
+// The first noun line of poet.txt whose noun the poem names: the place where
+// a keystroke must change the poem.
+function nounInPoem(vocabulary, poem) {
+  const lines = vocabulary.split('\n');
+  let offset = 0;
+  let inNouns = false;
+  for (const [index, line] of lines.entries()) {
+    if (line === '&NOUNS') inNouns = true;
+    else if (line === '&ENDNOUNS') break;
+    else if (inNouns && !line.startsWith(';') && line.includes('(')) {
+      const noun = line.slice(0, line.indexOf('(')).replace(/^the /, '');
+      if (poem.toLowerCase().includes(noun.toLowerCase())) {
+        return { line: index + 1, start: offset, paren: offset + line.indexOf('('), text: line };
+      }
+    }
+    offset += line.length + 1;
+  }
+  throw new Error('no noun of the poem found in the vocabulary');
+}
+
+const withText = (vocabulary, at, insert, remove = 0) =>
+  vocabulary.slice(0, at) + insert + vocabulary.slice(at + remove);
+
+let page;
+let state = {};
+test('the first poem is the command\'s poem for the seed, within a second', async () => {
+  const size = fs.statSync(pagePath).size;
+  figures['page size'] = `${size} bytes (limit ${PAGE_LIMIT})`;
+  assert.ok(size <= PAGE_LIMIT, `the page is ${size} bytes`);
+
+  page = await openPage();
+  const firstPoem = await page.evaluate(() => window.bardolexPlayground.firstPoem);
+  figures['first poem on screen'] = `${firstPoem.toFixed(0)} ms after navigation started (limit ${FIRST_POEM_LIMIT})`;
+  assert.ok(firstPoem < FIRST_POEM_LIMIT, `first poem after ${firstPoem} ms`);
+
+  const now = await shown(page);
+  assert.equal(now.vocabulary, bundled['poet.txt'].toString('utf8'));
+  assert.deepEqual(await page.$$eval('[data-testid="example"] option', (options) => options.map((o) => o.textContent)),
+    ['poet.txt', 'sea.txt', 'city.txt']);
+  const expected = nativePoem(bundled['poet.txt'], now.seed, 6, 60);
+  assert.equal(now.poem, decode(expected.text));
+  assert.equal(now.number, String(expected.number));
+  assert.equal(now.command, `bardolex poet.txt -S${now.seed} -L6 -W60`);
+  assert.deepEqual(now.findings, reportFindings(decode(runLint(['poet.txt'], { 'poet.txt': bundled['poet.txt'] }).output), 'poet.txt'));
+
+  await page.fill('[data-testid="seed"]', '77');
+  await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
+  assert.equal((await shown(page)).number, '77');
+});
+
+test('a keystroke changes the poem, within a frame', async () => {
+  const vocabulary = bundled['poet.txt'].toString('utf8');
+  const before = await shown(page);
+  const noun = nounInPoem(vocabulary, before.poem);
+  await putCursor(page, noun.paren);
+  await page.keyboard.type('s');
+  const edited = withText(vocabulary, noun.paren, 's');
+  const expected = decode(nativePoem(Buffer.from(edited), 77, 6, 60).text);
+  assert.notEqual(expected, before.poem, 'the change should change the poem');
+  await waitForPoem(page, expected);
+
+  // Forty keystrokes more, typed and taken back, each timed by the page.
+  await page.evaluate(() => { window.bardolexPlayground.keystrokes.length = 0; });
+  const words = ' of the far hill by the sea';
+  await page.keyboard.type(words.slice(0, 20), { delay: 25 });
+  for (let i = 0; i < 21; ++i) await page.keyboard.press('Backspace', { delay: 10 });
+  await waitForPoem(page, before.poem);
+  await page.waitForFunction(() => window.bardolexPlayground.keystrokes.length >= 41);
+  const strokes = await page.evaluate(() => window.bardolexPlayground.keystrokes);
+  const sorted = (key) => strokes.map((s) => s[key]).sort((a, b) => a - b);
+  const at = (list, q) => list[Math.min(list.length - 1, Math.floor(q * list.length))];
+  const spread = (key) => {
+    const list = sorted(key);
+    return `median ${at(list, 0.5).toFixed(2)} ms, 95th percentile ${at(list, 0.95).toFixed(2)} ms, ` +
+      `worst ${list[list.length - 1].toFixed(2)} ms`;
+  };
+  figures['keystroke to lint and poem in the page'] = `${spread('work')} over ${strokes.length} keystrokes (limit ${FRAME})`;
+  figures['the page\'s own work for a keystroke (lint, load, poem, page)'] = spread('handler');
+  figures['keystroke to the next frame'] = spread('painted');
+  // The median keystroke is the target: on a machine busy with other work
+  // the slowest ones wait for the processor, not for the page.
+  assert.ok(at(sorted('work'), 0.5) < FRAME, figures['keystroke to lint and poem in the page']);
+  assert.equal((await shown(page)).vocabulary, vocabulary);
+});
+
+test('a broken line: its finding, the command\'s message, the last poem greyed', async () => {
+  const vocabulary = bundled['poet.txt'].toString('utf8');
+  const before = await shown(page);
+  const noun = nounInPoem(vocabulary, before.poem);
+  const marker = noun.text.slice(noun.text.indexOf('('), noun.text.indexOf(')') + 1);
+  await page.evaluate(([from, to]) => {
+    document.querySelector('[data-testid="vocabulary"]').setSelectionRange(from, to);
+  }, [noun.paren, noun.paren + marker.length]);
+  await page.keyboard.press('Delete');
+  const broken = Buffer.from(withText(vocabulary, noun.paren, '', marker.length));
+  await page.waitForFunction(() => document.getElementById('poem-card').classList.contains('stale'));
+
+  const now = await shown(page);
+  assert.equal(now.vocabulary, broken.toString('utf8'));
+  const lint = decode(runLint(['poet.txt'], { 'poet.txt': broken }).output);
+  assert.deepEqual(now.findings, reportFindings(lint, 'poet.txt'));
+  assert.ok(now.findings.some((f) => f.line === noun.line && f.severity === 'error'), JSON.stringify(now.findings));
+  assert.equal(now.message, decode(runBardolex(['poet.txt', '-S77'], { 'poet.txt': broken }).output));
+  assert.equal(now.poem, before.poem, 'the last good poem stays');
+  assert.equal(now.number, before.number);
+
+  // The finding takes the cursor to its line and marks it.
+  await putCursor(page, 0);
+  await page.click(`[data-testid="findings"] li[data-line="${noun.line}"] button`);
+  const cursor = await page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="vocabulary"]');
+    return {
+      focused: document.activeElement === editor,
+      line: editor.value.slice(0, editor.selectionStart).split('\n').length,
+      marked: !document.getElementById('line-mark').hidden,
+    };
+  });
+  assert.deepEqual(cursor, { focused: true, line: noun.line, marked: true });
+  await page.screenshot({ path: path.join(shots, 'playground-1280-finding.png') });
+  if (process.env.BARDOLEX_UPDATE_SCREENSHOT === '1') {
+    await page.screenshot({ path: path.join(sourceDir, 'doc', 'playground.png') });
+  }
+
+  // Mended: the poem comes back.
+  await putCursor(page, noun.paren);
+  await page.keyboard.type(marker);
+  await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
+  assert.equal((await shown(page)).stale, false);
+  state = { noun };
+});
+
+test('the share link restores everything in a new page', async () => {
+  const vocabulary = bundled['poet.txt'].toString('utf8');
+  await page.fill('[data-testid="lines"]', '8');
+  await page.fill('[data-testid="width"]', '50');
+  await putCursor(page, state.noun.paren);
+  await page.keyboard.type(' the elder');
+  const edited = withText(vocabulary, state.noun.paren, ' the elder');
+  await waitForPoem(page, decode(nativePoem(Buffer.from(edited), 77, 8, 50).text));
+  await page.waitForSelector('[data-testid="share"]:not([data-pending])');
+  const href = await page.getAttribute('[data-testid="share"]', 'href');
+  assert.ok(href.startsWith(`${pageUrl}#`), href);
+  figures['share link'] = `${href.length - pageUrl.length} characters after the page's address for ${Buffer.byteLength(edited)} bytes of vocabulary`;
+
+  const original = await shown(page);
+  assert.equal(original.command, 'bardolex poet.txt -S77 -L8 -W50');
+  const shared = await openPage(href);
+  assert.deepEqual(await shown(shared), original);
+  await shared.setViewportSize({ width: 390, height: 844 });
+  const width = await shared.evaluate(() => document.documentElement.scrollWidth);
+  assert.ok(width <= 390, `the page is ${width} px wide at 390`);
+  await shared.screenshot({ path: path.join(shots, 'playground-390.png'), fullPage: true });
+  await shared.close();
+  await page.screenshot({ path: path.join(shots, 'playground-1280.png'), fullPage: true });
+});
+
+test('without CompressionStream the link carries the file as it is', async () => {
+  const plain = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  await plain.addInitScript(() => {
+    delete window.CompressionStream;
+    delete window.DecompressionStream;
+  });
+  try {
+    const first = await plain.newPage();
+    await first.goto(pageUrl);
+    await first.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await first.selectOption('[data-testid="example"]', 'city.txt');
+    await first.fill('[data-testid="seed"]', '4242');
+    await first.waitForSelector('[data-testid="share"]:not([data-pending])');
+    const href = await first.getAttribute('[data-testid="share"]', 'href');
+    assert.match(href, /&t=/);
+    const second = await plain.newPage();
+    await second.goto(href);
+    await second.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    const restored = await shown(second);
+    assert.deepEqual(restored, await shown(first));
+    assert.equal(restored.poem, decode(nativePoem(bundled['city.txt'], 4242, 6, 60).text));
+  } finally {
+    await plain.close();
+  }
+});
+
+test('the bundled vocabularies and a Latin-1 file from the disk', async () => {
+  await page.selectOption('[data-testid="example"]', 'sea.txt');
+  await waitForPoem(page, decode(nativePoem(bundled['sea.txt'], 77, 8, 50).text));
+  assert.equal((await shown(page)).command, 'bardolex sea.txt -S77 -L8 -W50');
+
+  const file = Buffer.from(
+    '&EXCLAMATIONS\nH\xe9las\n&ENDEXCLAMATIONS\n&NOUNS\nle roi(he) /person/\nla ros\xe9e(it) /thing/\n' +
+    '&ENDNOUNS\n&VERBS\n/person/thing/\n*sub aime *obj\n&ENDVERBS\n&QUALITIES\n/person/\n' +
+    'le c\x9cur(it) /thing/\n&ENDQUALITIES\n', 'latin1');
+  await page.setInputFiles('#file', { name: 'r\xeave.txt', mimeType: 'text/plain', buffer: file });
+  await waitForPoem(page, latin1(nativePoem(file, 77, 8, 50).text));
+  assert.equal((await shown(page)).example, 'r\xeave.txt');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), 'r\xeave.txt');
+  assert.deepEqual(fs.readFileSync(await download.path()), file);
+
+  // A file too large to lint within a frame is brought up to date once a
+  // frame while typing goes on; the last keystroke's poem is the command's.
+  const lines = bundled['poet.txt'].toString('utf8').split('\n');
+  const verbs = lines.slice(lines.indexOf('&VERBS') + 1, lines.indexOf('&ENDVERBS'));
+  const large = [...lines.slice(0, lines.indexOf('&VERBS') + 1), ...Array(40).fill(verbs).flat(),
+    ...lines.slice(lines.indexOf('&ENDVERBS'))].join('\n');
+  await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large) });
+  await waitForPoem(page, decode(nativePoem(Buffer.from(large), 77, 8, 50).text));
+  const noun = nounInPoem(large, (await shown(page)).poem);
+  await putCursor(page, noun.paren);
+  await page.evaluate(() => { window.bardolexPlayground.keystrokes.length = 0; });
+  await page.keyboard.type(' of the ford');
+  const typed = withText(large, noun.paren, ' of the ford');
+  await waitForPoem(page, decode(nativePoem(Buffer.from(typed), 77, 8, 50).text));
+  assert.equal((await shown(page)).vocabulary, typed);
+  await page.waitForTimeout(100);
+  const updates = (await page.evaluate(() => window.bardolexPlayground.keystrokes)).map((s) => s.handler).sort((a, b) => a - b);
+  figures['a large file'] = `${Buffer.byteLength(large)} bytes: 12 keystrokes, ` +
+    `${updates.length} updates of lint, load and poem, ${updates[updates.length >> 1].toFixed(1)} ms each (median)`;
+
+  // The edits of poet.txt are still there when it is chosen again.
+  await page.selectOption('[data-testid="example"]', 'poet.txt');
+  assert.match((await shown(page)).vocabulary, / the elder\(/);
+});
+
+test('keyboard alone: every control labelled and reached by Tab', async () => {
+  const unlabelled = await page.evaluate(() =>
+    [...document.querySelectorAll('input:not([hidden]), select, textarea, button, a[href]')]
+      .filter((control) => !(control.labels?.length || control.getAttribute('aria-label') || control.textContent.trim()))
+      .map((control) => control.outerHTML));
+  assert.deepEqual(unlabelled, []);
+
+  await page.evaluate(() => document.activeElement?.blur());
+  const reached = new Set();
+  for (let i = 0; i < 40; ++i) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => document.activeElement?.dataset.testid ?? document.activeElement?.id);
+    if (id) reached.add(id);
+  }
+  for (const id of ['example', 'open', 'download', 'share', 'vocabulary', 'seed', 'lines', 'width', 'new-poem', 'command-copy']) {
+    assert.ok(reached.has(id), `Tab never reaches ${id}: ${[...reached]}`);
+  }
+  await page.focus('[data-testid="new-poem"]');
+  const seed = (await shown(page)).seed;
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((old) => document.querySelector('[data-testid="seed"]').value !== old, seed);
+  const now = await shown(page);
+  assert.equal(now.poem, decode(nativePoem(Buffer.from(now.vocabulary), now.seed, 8, 50).text));
+});
+
+test('no console error and no request off the disk', () => {
+  assert.deepEqual(problems, []);
+});
