@@ -3,11 +3,11 @@
 # lintian reports no error and no warning on any of them; installed with
 # dpkg, bardolex and bardolex-lint run from another folder on the installed
 # vocabularies, bardolex writing what the tested build writes, and the C
-# example builds against libbardolex-dev through pkg-config. The packages are
-# removed again at the end.
+# example builds against libbardolex-dev through pkg-config; the packaged
+# bardolex's start-up is timed. The packages are removed again at the end.
 set -euo pipefail
 source .ci/lib.sh
-need_packages dpkg-dev file lintian pkg-config gcc
+need_packages dpkg-dev file lintian pkg-config gcc hyperfine time python3
 
 source_dir=$PWD
 build=build-package
@@ -77,6 +77,9 @@ lint=$(bardolex-lint /usr/share/bardolex/poet.txt /usr/share/bardolex/examples/*
 }
 [ "$lint" = "0 errors, 0 warnings" ] || { echo "bardolex-lint: $lint"; exit 1; }
 echo "the installed bardolex-lint finds the installed vocabularies clean"
+# The packaged start-up, one poem against /bin/true; the full benchmark
+# (bench/run /usr/bin/bardolex) judges it, CI machines time too unevenly.
+(cd "$source_dir" && BENCH_DATA="$work/bench" bench/run --smoke /usr/bin/bardolex | grep '^everyday')
 zcat /usr/share/man/man1/bardolex.1.gz | grep -qF /usr/share/bardolex/poet.txt ||
   { echo "the packaged manual does not name /usr/share/bardolex/poet.txt"; exit 1; }
 
