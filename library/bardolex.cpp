@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,45 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     return BARDOLEX_OK;
 }
 
+// Runs `call(printed)` in a scope of its own, for a function that gives back
+// what a command prints and its exit status: `call` returns the status and
+// leaves the printed bytes in `printed`. A run that ends inside it ends as
+// the command does, with status 1 and what it wrote. Hands the printed bytes
+// to `*out`; returns -1 when they cannot be, or `out` or `call` is null.
+template <typename Call>
+int printedBy(Call call, char** out, std::size_t* length) {
+    if (length != nullptr) *length = 0;
+    if (out == nullptr) return -1;
+    *out = nullptr;
+    if constexpr (std::is_null_pointer_v<Call>) {
+        return -1;
+    } else {
+        BlockRegistry* registry = createRegistry();
+        if (registry == nullptr) return -1;
+        int status = -1;
+        try {
+            CallScope scope(registry);
+            std::string printed;
+            try {
+                status = call(printed);
+            } catch (const RunEnded& ended) {
+                status = ended.status;
+                printed = std::move(scope.output);
+            }
+            *out = copyOut(printed);
+            if (*out == nullptr) {
+                status = -1;
+            } else if (length != nullptr) {
+                *length = printed.size();
+            }
+        } catch (const std::bad_alloc&) {
+            status = -1;
+        }
+        destroyRegistry(registry);
+        return status;
+    }
+}
+
 }  // namespace
 }  // namespace bardolex
 
@@ -194,67 +234,24 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
 uint32_t bardolex_number(uint32_t seed) { return seed & 0x7FFFFFFFu; }
 
 int bardolex_run(int argc, const char* const* argv, char** output, size_t* length) {
-    if (length != nullptr) *length = 0;
-    if (output == nullptr) return -1;
-    *output = nullptr;
-    if (argv == nullptr) return -1;
-    BlockRegistry* registry = bardolex::createRegistry();
-    if (registry == nullptr) return -1;
-    int status = -1;
-    try {
-        CallScope scope(registry);
-        try {
-            bardolex::runBardolex(argc, argv);
-        } catch (const RunEnded& ended) {
-            status = ended.status;
-        }
-        *output = bardolex::copyOut(scope.output);
-        if (*output == nullptr) {
-            status = -1;
-        } else if (length != nullptr) {
-            *length = scope.output.size();
-        }
-    } catch (const std::bad_alloc&) {
-        status = -1;
-    }
-    bardolex::destroyRegistry(registry);
-    return status;
+    if (argv == nullptr) return bardolex::printedBy(nullptr, output, length);
+    // The command always ends through its end of a run, with what it wrote.
+    return bardolex::printedBy([&](std::string&) -> int { bardolex::runBardolex(argc, argv); },
+                               output, length);
 }
 
 int bardolex_lint(const char* text, size_t length, const char* name, char** report,
                   size_t* report_length) {
-    if (report_length != nullptr) *report_length = 0;
-    if (report == nullptr) return -1;
-    *report = nullptr;
-    if (text == nullptr && length > 0) return -1;
-    BlockRegistry* registry = bardolex::createRegistry();
-    if (registry == nullptr) return -1;
-    int status = -1;
-    try {
-        CallScope scope(registry);
-        std::string printed;
-        try {
+    if (text == nullptr && length > 0) return bardolex::printedBy(nullptr, report, report_length);
+    return bardolex::printedBy(
+        [&](std::string& printed) {
             bardolex::LintResult linted =
                 bardolex::lintPoetFile(name != nullptr ? name : "poet.txt",
                                        std::string_view(text != nullptr ? text : "", length));
-            status = linted.status;
             printed = std::move(linted.report);
-        } catch (const RunEnded& ended) {
-            // The heap refused lint a block: it ends as the command would.
-            status = ended.status;
-            printed = std::move(scope.output);
-        }
-        *report = bardolex::copyOut(printed);
-        if (*report == nullptr) {
-            status = -1;
-        } else if (report_length != nullptr) {
-            *report_length = printed.size();
-        }
-    } catch (const std::bad_alloc&) {
-        status = -1;
-    }
-    bardolex::destroyRegistry(registry);
-    return status;
+            return linted.status;
+        },
+        report, report_length);
 }
 
 void bardolex_free(void* block) { std::free(block); }
