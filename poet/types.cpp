@@ -1,6 +1,8 @@
 #include "poet/types.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/tracked_memory.h"
 
@@ -44,61 +46,103 @@ std::size_t hashName(std::string_view name) {
     return static_cast<std::size_t>(mix(hash, tail));
 }
 
-std::string_view nameOf(const TypeListEntry& entry) {
-    return {entry.name, static_cast<std::size_t>(entry.length)};
+std::uint32_t hashOf(std::string_view name) {
+    const std::uint64_t hash = hashName(name);
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
 // The slot that holds `name`, or the empty slot where its search ends.
-TypeListEntry** slotFor(const TypeList& types, std::string_view name, std::size_t hash) {
+std::size_t slotFor(const TypeList& types, std::string_view name, std::uint32_t hash) {
     const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
+    const auto length = static_cast<std::int32_t>(name.size());
     std::size_t slot = hash & mask;
-    for (const TypeListEntry* entry; (entry = types.slots[slot]) != nullptr;
-         slot = (slot + 1) & mask) {
-        if (entry->hash == hash && nameOf(*entry) == name) break;
+    for (;; slot = (slot + 1) & mask) {
+        const TypeSlot& held = types.slots[slot];
+        if (held.number == 0) break;
+        if (held.hash == hash && held.length == length &&
+            std::memcmp(types.names + held.offset, name.data(), name.size()) == 0) {
+            break;
+        }
     }
-    return &types.slots[slot];
+    return slot;
+}
+
+TypeSlot* newSlots(std::int32_t count) {
+    auto* slots = trackedAllocArray<TypeSlot>(count, nullptr);
+    std::memset(slots, 0, sizeof(TypeSlot) * static_cast<std::size_t>(count));
+    return slots;
 }
 
 // Keeps the index at most half full, so that probes stay short.
 void growIndex(TypeList& types) {
-    TypeListEntry** old = types.slots;
-    types.slotCount = types.slotCount == 0 ? 64 : types.slotCount * 2;
-    types.slots = trackedAllocArray<TypeListEntry*>(types.slotCount, nullptr);
-    std::memset(types.slots, 0, sizeof(TypeListEntry*) * static_cast<std::size_t>(types.slotCount));
+    const TypeSlot* old = types.slots;
+    const std::int32_t oldCount = types.slotCount;
+    types.slotCount = oldCount == 0 ? 64 : oldCount * 2;
+    types.slots = newSlots(types.slotCount);
     if (old == nullptr) return;
-    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
-        *slotFor(types, nameOf(*entry), entry->hash) = entry;
+    const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
+    for (const TypeSlot* held = old; held != old + oldCount; ++held) {
+        if (held->number == 0) continue;
+        std::size_t slot = held->hash & mask;
+        while (types.slots[slot].number != 0) slot = (slot + 1) & mask;
+        types.slots[slot] = *held;
     }
-    trackedFree(old);
+    trackedFree(const_cast<TypeSlot*>(old));
+}
+
+// Makes room for `bytes` more in the arena, which at least doubles as it grows.
+void reserveNames(TypeList& types, std::size_t bytes) {
+    const std::int64_t needed = std::int64_t{types.namesUsed} + static_cast<std::int64_t>(bytes);
+    if (needed <= types.namesSize) return;
+    const std::int64_t size = std::max<std::int64_t>(
+        needed, std::min<std::int64_t>(std::int64_t{types.namesSize} * 2 + 256,
+                                       std::numeric_limits<std::int32_t>::max()));
+    auto* names = static_cast<char*>(trackedAllocBytes(size, nullptr));
+    if (types.names != nullptr) {
+        std::memcpy(names, types.names, static_cast<std::size_t>(types.namesUsed));
+        trackedFree(types.names);
+    }
+    types.names = names;
+    types.namesSize = static_cast<std::int32_t>(size);
 }
 
 void addName(TypeList& types, std::string_view name) {
-    const std::size_t hash = hashName(name);
-    if (types.slots != nullptr && *slotFor(types, name, hash) != nullptr) return;
-    auto* entry = trackedAllocArray<TypeListEntry>(1, nullptr);
-    const auto length = static_cast<std::int32_t>(name.size());
-    auto* copy = static_cast<char*>(trackedAlloc(length + 1, nullptr));
-    std::memcpy(copy, name.data(), name.size());
-    copy[length] = '\0';
-    *entry = TypeListEntry{types.head, copy, length, -1, hash};
-    types.head = entry;
+    const std::uint32_t hash = hashOf(name);
+    if (types.slots != nullptr && types.slots[slotFor(types, name, hash)].number != 0) return;
+    reserveNames(types, name.size() + 1);
+    const std::int32_t offset = types.namesUsed;
+    std::memcpy(types.names + offset, name.data(), name.size());
+    types.names[offset + static_cast<std::int32_t>(name.size())] = '\0';
+    types.namesUsed += static_cast<std::int32_t>(name.size()) + 1;
     ++types.count;
     if (types.count * 2 > types.slotCount) growIndex(types);
-    *slotFor(types, name, hash) = entry;
+    types.slots[slotFor(types, name, hash)] =
+        TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
+}
+
+// The entries, once every name is known: the last found is the head.
+void makeEntries(TypeList& types) {
+    if (types.count == 0) return;
+    types.entries = trackedAllocArray<TypeListEntry>(types.count, nullptr);
+    for (const TypeSlot* held = types.slots; held != types.slots + types.slotCount; ++held) {
+        if (held->number == 0) continue;
+        TypeListEntry* previous = held->number > 1 ? &types.entries[held->number - 2] : nullptr;
+        types.entries[held->number - 1] =
+            TypeListEntry{previous, types.names + held->offset, held->length,
+                          types.count - held->number, held->hash};
+    }
+    types.head = &types.entries[types.count - 1];
 }
 
 }  // namespace
 
 void collectTypeNames(LineTable table, TypeList& types) {
-    types = TypeList{nullptr, 0, nullptr, 0};
+    types = TypeList{};
     for (std::int32_t i = 0; i < table.count; ++i) {
         forEachTypeName(table.lines[i],
                         [&](std::string_view name, std::size_t) { addName(types, name); });
     }
-    std::int32_t index = 0;
-    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
-        entry->index = index++;
-    }
+    makeEntries(types);
 }
 
 void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
@@ -111,20 +155,16 @@ void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
 }
 
 void releaseTypeNames(TypeList& types) {
-    for (TypeListEntry* entry = types.head; entry != nullptr;) {
-        TypeListEntry* next = entry->next;
-        trackedFree(entry->name);
-        trackedFree(entry);
-        entry = next;
-    }
+    if (types.entries != nullptr) trackedFree(types.entries);
+    if (types.names != nullptr) trackedFree(types.names);
     if (types.slots != nullptr) trackedFree(types.slots);
-    types = TypeList{nullptr, 0, nullptr, 0};
+    types = TypeList{};
 }
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
-    const TypeListEntry* entry = *slotFor(types, name, hashName(name));
-    return entry != nullptr ? entry->index : -1;
+    const TypeSlot& held = types.slots[slotFor(types, name, hashOf(name))];
+    return held.number != 0 ? types.count - held.number : -1;
 }
 
 }  // namespace bardolex

@@ -12,19 +12,33 @@ namespace bardolex {
 
 struct TypeListEntry {
     TypeListEntry* next;  // the entry found before this one
-    char* name;           // its own NUL-terminated copy
+    char* name;           // NUL-terminated, in the list's name arena
     std::int32_t length;
-    std::int32_t index;  // the name's place in Poet::types, once that exists
-    std::size_t hash;    // of the name, kept so probes and growth need not hash again
+    std::int32_t index;  // the name's place in Poet::types
+    std::size_t hash;    // of the name, as the index keeps it
+};
+
+// One slot of the name index: what a probe compares, so that a probe that
+// does not match reads no other memory.
+struct TypeSlot {
+    std::uint32_t hash;
+    std::int32_t length;
+    std::int32_t number;  // the name's place in discovery order, from 1; 0 for an empty slot
+    std::int32_t offset;  // of the name in the arena
 };
 
 // The distinct names, newest at the head, with an open-addressing hash index
-// over them. Every block is tracked.
+// over them. The names lie one after another in one arena; the entries are
+// one array, made once every name is known. Every block is tracked.
 struct TypeList {
     TypeListEntry* head;
     std::int32_t count;
-    TypeListEntry** slots;
+    TypeSlot* slots;
     std::int32_t slotCount;  // 0 or a power of two
+    char* names;             // the arena: each name and a NUL
+    std::int32_t namesUsed;
+    std::int32_t namesSize;
+    TypeListEntry* entries;  // entries[n - 1] for the name found n-th
 };
 
 // Calls visit(name, position) for every run of `line` from a "/" to the next

@@ -33,11 +33,9 @@ const Allocation kPoemRun[] = {
     // 17 lines are left after the comment, and an empty one after the last
     // line feed.
     {"the line table", 18 * sizeof(char*), "Trouble allocating memory for poet file\n"},
-    {"the type list entry of /person/", sizeof(TypeListEntry), nullptr},
-    {"the copy of /person/", 9, nullptr},
-    {"the name index, at its first name", 64 * sizeof(TypeListEntry*), nullptr},
-    {"the type list entry of /thing/", sizeof(TypeListEntry), nullptr},
-    {"the copy of /thing/", 8, nullptr},
+    {"the name arena, at the first name", 256, nullptr},
+    {"the name index, at the first name", 64 * sizeof(TypeSlot), nullptr},
+    {"the type list entries of /person/ and /thing/", 2 * sizeof(TypeListEntry), nullptr},
     {"the type array", 2 * sizeof(NounType), nullptr},
     {"the exclamation array", 2 * sizeof(char*),
      "Trouble allocating memory for exclamation data\n"},
@@ -86,10 +84,10 @@ const Sweep kSweeps[] = {
     {"a loader error",
      "sweep-load-error.txt",
      {"-S1", "-L1"},
-     21,
+     19,
      "Failed to find type\nCouldnt load poet\n"},
     // Help after the load: the run stops once the text buffers are taken.
-    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 26, kHelpText},
+    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 24, kHelpText},
     {"the help before loading", nullptr, {"?"}, 0, kHelpText},
 };
 
