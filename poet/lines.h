@@ -3,16 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 namespace bardolex {
 
-// The prepared lines, in file order, each NUL-terminated inside the text block.
+// The prepared lines, in file order, each NUL-terminated inside the text block
+// and each right after the NUL of the one before.
 struct LineTable {
     char** lines;
     std::int32_t count;
 };
+
+// The length of line `index`, from where the next one begins.
+inline std::size_t lineLength(LineTable table, std::int32_t index) {
+    return index + 1 < table.count
+               ? static_cast<std::size_t>(table.lines[index + 1] - table.lines[index]) - 1
+               : std::strlen(table.lines[index]);
+}
 
 // Prepares `text` in place: it ends at its first NUL, loses every carriage
 // return, its comment lines (";" first) and its blank lines, and each line

@@ -55,8 +55,9 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
     return static_cast<std::int32_t>(std::unique(out, out + found) - out);
 }
 
-void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
-    const std::string_view text(line);
+namespace {
+
+Gender checkedGender(const char* line, std::string_view text) {
     const GenderMarker* marker = findGenderMarker(text);
     if (marker == nullptr) {
         writeOutput(messages::kTroubleOnLine);
@@ -64,10 +65,10 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
         writeOutput(messages::kNoGender);
         shutdown(messages::kItWentWrong);
     }
-    noun.gender = marker->gender;
-    // The marker holds a "(", so there is one; the bound only reassures the compiler.
-    noun.text = copyPrefix(line, std::min(text.find('('), text.size()));
+    return marker->gender;
+}
 
+void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
     const std::int32_t declared = declaredTypeCount(text);
     if (declared < 1) {
         writeOutput(messages::kNoTypes);
@@ -75,6 +76,27 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
     }
     noun.types = trackedAllocArray<std::int32_t>(declared, nullptr);
     noun.typeCount = matchNounTypes(text, types, noun.types);
+}
+
+// The marker holds a "(", so there is one; the bound only reassures the compiler.
+std::size_t textLength(std::string_view text) { return std::min(text.find('('), text.size()); }
+
+}  // namespace
+
+void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
+    const std::string_view text(line);
+    noun.gender = checkedGender(line, text);
+    noun.text = copyPrefix(line, textLength(text));
+    readTypes(text, noun, types);
+}
+
+void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const TypeList& types) {
+    const std::string_view text(line, length);
+    noun.gender = checkedGender(line, text);
+    readTypes(text, noun, types);
+    // A type name may run past the "(", so the line is cut only now.
+    line[textLength(text)] = '\0';
+    noun.text = line;
 }
 
 char* duplicateString(const char* text) { return copyPrefix(text, std::strlen(text)); }

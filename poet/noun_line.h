@@ -2,6 +2,7 @@
 // and the tracked copy of a text that the loader keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -40,6 +41,11 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 // two "/", writes its message and ends the run through
 // `shutdown("It went wrong\n")`.
 void parseNounLine(const char* line, Noun& noun, const TypeList& types);
+
+// As `parseNounLine`, except that the noun's text is `line` itself, cut at
+// its first "(" once the line has been read: for a line of `length` bytes
+// that nothing reads again. It takes no block for the text.
+void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const TypeList& types);
 
 // A tracked copy of `text`, NUL included.
 char* duplicateString(const char* text);

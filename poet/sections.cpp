@@ -42,6 +42,21 @@ SectionLines locateSections(LineTable table) {
         {found[0], found[1]}, {found[2], found[3]}, {found[4], found[5]}, {found[6], found[7]}};
 }
 
+bool shareLines(Section a, Section b) {
+    return std::max(a.start, b.start) + 1 < std::min(a.end, b.end);
+}
+
+// Whether no line of the nouns or the qualities is read by another section,
+// or by both of them: only then may their lines be cut to their texts in
+// place. Sections can enclose one another, and one that is missing reads
+// nothing before the load fails.
+bool nounLinesReadOnce(const SectionLines& found) {
+    return !shareLines(found.nouns, found.exclamations) && !shareLines(found.nouns, found.verbs) &&
+           !shareLines(found.nouns, found.qualities) &&
+           !shareLines(found.qualities, found.exclamations) &&
+           !shareLines(found.qualities, found.verbs);
+}
+
 // The start keyword is tested before the end keyword.
 Section checkSection(LineTable table, Section section, SectionKeywords keywords) {
     if (section.start == table.count) failMissing(keywords.start);
@@ -54,21 +69,27 @@ void readExclamations(LineTable table, Section section, Poet& poet) {
     if (poet.exclamationCount <= 0) failLoad(messages::kDodgyExclamations);
     poet.exclamations =
         trackedAllocArray<char*>(poet.exclamationCount, messages::kNoRoomForExclamations);
-    for (std::int32_t i = 0; i < poet.exclamationCount; ++i) {
-        const char* line = table.lines[section.start + 1 + i];
-        const auto size = static_cast<std::int32_t>(std::strlen(line) + 1);
-        poet.exclamations[i] =
-            static_cast<char*>(trackedAlloc(size, messages::kNoRoomForExclamation));
-        std::memcpy(poet.exclamations[i], line, static_cast<std::size_t>(size));
+    // No reader changes an exclamation's line, so the Poet keeps the line itself.
+    std::copy_n(table.lines + section.start + 1, poet.exclamationCount, poet.exclamations);
+}
+
+// Reads the noun or quality line `index`: its text stays in place when
+// nothing reads the line again, and is a copy otherwise.
+void readNounLine(LineTable table, std::int32_t index, bool inPlace, Noun& noun,
+                  const TypeList& types) {
+    if (inPlace) {
+        parseNounLineInPlace(table.lines[index], lineLength(table, index), noun, types);
+    } else {
+        parseNounLine(table.lines[index], noun, types);
     }
 }
 
-void readNouns(LineTable table, Section section, const TypeList& types, Poet& poet) {
+void readNouns(LineTable table, Section section, bool inPlace, const TypeList& types, Poet& poet) {
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) failLoad(messages::kNoNouns);
     poet.nouns = trackedAllocArray<Noun>(poet.nounCount, messages::kNoRoomForNouns);
     for (std::int32_t i = 0; i < poet.nounCount; ++i) {
-        parseNounLine(table.lines[section.start + 1 + i], poet.nouns[i], types);
+        readNounLine(table, section.start + 1 + i, inPlace, poet.nouns[i], types);
     }
 }
 
@@ -91,7 +112,7 @@ VerbHeader checkedVerbHeader(const char* line, const TypeList& types, const Poet
 }
 
 // A template always names its subject and its object: the missing ones are
-// put at its front and at its end.
+// put at its front and at its end. The template's line stays as it was.
 void completeTemplate(Verb& verb) {
     const bool hasSubject = namesSubject(verb.text);
     const bool hasObject = namesObject(verb.text);
@@ -105,7 +126,6 @@ void completeTemplate(Verb& verb) {
     char* out = std::copy(front.begin(), front.end(), text);
     out = std::copy(middle.begin(), middle.end(), out);
     *std::copy(back.begin(), back.end(), out) = '\0';
-    trackedFree(verb.text);
     verb.text = text;
 }
 
@@ -122,13 +142,14 @@ void readVerbs(LineTable table, Section section, const TypeList& types, Poet& po
         if (isVerbHeader(line)) {
             header = checkedVerbHeader(line, types, poet);
         } else {
-            poet.verbs[made++] = Verb{duplicateString(line), header.subjectType, header.objectType};
+            poet.verbs[made++] = Verb{table.lines[index], header.subjectType, header.objectType};
         }
     });
     for (std::int32_t i = 0; i < poet.verbCount; ++i) completeTemplate(poet.verbs[i]);
 }
 
-void readQualities(LineTable table, Section section, const TypeList& types, Poet& poet) {
+void readQualities(LineTable table, Section section, bool inPlace, const TypeList& types,
+                   Poet& poet) {
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         const char* header = table.lines[line];
         if (isQualityLine(header)) failLoad(messages::kBadQualityHeader);
@@ -140,7 +161,7 @@ void readQualities(LineTable table, Section section, const TypeList& types, Poet
         owner.qualityCount = end - line - 1;
         owner.qualities = trackedAllocArray<Noun>(owner.qualityCount, nullptr);
         for (std::int32_t i = 0; i < owner.qualityCount; ++i) {
-            parseNounLine(table.lines[line + 1 + i], owner.qualities[i], types);
+            readNounLine(table, line + 1 + i, inPlace, owner.qualities[i], types);
         }
     });
 }
@@ -175,10 +196,12 @@ void parseSections(LineTable table, const TypeList& types, Poet& poet) {
     // Each section's keywords are checked just before it is read, so the
     // first problem in reading order is the one reported.
     const SectionLines found = locateSections(table);
+    const bool inPlace = nounLinesReadOnce(found);
     readExclamations(table, checkSection(table, found.exclamations, kExclamationKeywords), poet);
-    readNouns(table, checkSection(table, found.nouns, kNounKeywords), types, poet);
+    readNouns(table, checkSection(table, found.nouns, kNounKeywords), inPlace, types, poet);
     readVerbs(table, checkSection(table, found.verbs, kVerbKeywords), types, poet);
-    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), types, poet);
+    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), inPlace, types,
+                  poet);
 }
 
 }  // namespace bardolex
