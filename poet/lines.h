@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace bardolex {
@@ -29,6 +30,12 @@ inline std::size_t lineLength(LineTable table, std::int32_t index) {
 // text that ends with a line feed ends with an empty line. The table is a
 // tracked block ("Trouble allocating memory for poet file\n" if refused).
 LineTable prepareLines(char* text);
+
+// As `prepareLines`, and calls visit(context, line) for every line in order
+// as the table is filled, while the line is at hand: the walk of the lines
+// that the loader's type discovery shares.
+using LineVisitor = void (*)(void* context, std::string_view line);
+LineTable prepareLines(char* text, LineVisitor visit, void* context);
 
 // As `prepareLines`, and appends to `numbers` one entry per prepared line:
 // the line of the original text it came from, counting from 1 at every line

@@ -1,5 +1,7 @@
 #include "poet/loader.h"
 
+#include <string_view>
+
 #include "base/tracked_memory.h"
 #include "poet/lines.h"
 #include "poet/load_failure.h"
@@ -17,9 +19,16 @@ Poet* newPoet() {
 }
 
 void buildPoet(char* text, Poet& poet) {
-    const LineTable table = prepareLines(text);
-    TypeList types;
-    discoverTypes(table, types, poet);
+    // Each line's names are found as the table reaches it, in one walk.
+    TypeList types{};
+    const LineTable table = prepareLines(
+        text,
+        [](void* context, std::string_view line) {
+            addTypeNames(*static_cast<TypeList*>(context), line);
+        },
+        &types);
+    finishTypeNames(types);
+    fillTypeArray(types, poet);
     parseSections(table, types, poet);
 }
 

@@ -136,22 +136,31 @@ void makeEntries(TypeList& types) {
 
 }  // namespace
 
+void addTypeNames(TypeList& types, std::string_view line) {
+    forEachTypeName(line, [&](std::string_view name, std::size_t) { addName(types, name); });
+}
+
+void finishTypeNames(TypeList& types) { makeEntries(types); }
+
 void collectTypeNames(LineTable table, TypeList& types) {
     types = TypeList{};
     for (std::int32_t i = 0; i < table.count; ++i) {
-        forEachTypeName(table.lines[i],
-                        [&](std::string_view name, std::size_t) { addName(types, name); });
+        addTypeNames(types, std::string_view(table.lines[i], lineLength(table, i)));
     }
-    makeEntries(types);
+    finishTypeNames(types);
 }
 
-void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
-    collectTypeNames(table, types);
+void fillTypeArray(const TypeList& types, Poet& poet) {
     poet.typeCount = types.count;
     poet.types = trackedAllocArray<NounType>(types.count, nullptr);
     for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
         poet.types[entry->index] = NounType{0, nullptr, entry->name};
     }
+}
+
+void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
+    collectTypeNames(table, types);
+    fillTypeArray(types, poet);
 }
 
 void releaseTypeNames(TypeList& types) {

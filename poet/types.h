@@ -59,6 +59,16 @@ void forEachTypeName(std::string_view line, Visit visit) {
 // any name asks for a zero-byte type array, which ends the run.
 void discoverTypes(LineTable table, TypeList& types, Poet& poet);
 
+// Discovery a line at a time, for a caller that walks the lines itself:
+// from an empty `TypeList{}`, addTypeNames for every line in order, then
+// finishTypeNames once; the list is then as `collectTypeNames` leaves it.
+void addTypeNames(TypeList& types, std::string_view line);
+void finishTypeNames(TypeList& types);
+
+// The second half of `discoverTypes`: the Poet's `typeCount` and `types`
+// from a finished list.
+void fillTypeArray(const TypeList& types, Poet& poet);
+
 // The first half of `discoverTypes`: collects the names into `types` and
 // gives each entry its index, without a type array. A text without any name
 // leaves `types` empty and takes no block.
