@@ -46,6 +46,21 @@ std::size_t hashName(std::string_view name) {
     return static_cast<std::size_t>(mix(hash, tail));
 }
 
+// Names are short: two words compare most of them, where memcmp is a call.
+bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (load64(a + i) != load64(b + i)) return false;
+        }
+        return load64(a + size - 8) == load64(b + size - 8);
+    }
+    if (size >= 4) return load32(a) == load32(b) && load32(a + size - 4) == load32(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 std::uint32_t hashOf(std::string_view name) {
     const std::uint64_t hash = hashName(name);
     return static_cast<std::uint32_t>(hash ^ hash >> 32);
@@ -60,7 +75,7 @@ std::size_t slotFor(const TypeList& types, std::string_view name, std::uint32_t 
         const TypeSlot& held = types.slots[slot];
         if (held.number == 0) break;
         if (held.hash == hash && held.length == length &&
-            std::memcmp(types.names + held.offset, name.data(), name.size()) == 0) {
+            sameBytes(types.names + held.offset, name.data(), name.size())) {
             break;
         }
     }
