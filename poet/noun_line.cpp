@@ -22,20 +22,45 @@ char* copyPrefix(const char* text, std::size_t length) {
 
 }  // namespace
 
+namespace {
+
+// The marker that begins `rest`, a text that begins with "(", or null.
+const GenderMarker* markerAt(std::string_view rest) {
+    // Each marker is told by the byte after its "(", but for "(it)" and "(i)".
+    std::size_t candidate = 0;
+    switch (rest.size() > 1 ? rest[1] : '\0') {
+        case 'h':
+            candidate = 0;
+            break;
+        case 's':
+            candidate = 1;
+            break;
+        case 'i':
+            candidate = rest.size() > 2 && rest[2] == 't' ? 2 : 4;
+            break;
+        case 't':
+            candidate = 3;
+            break;
+        case 'w':
+            candidate = 5;
+            break;
+        default:
+            return nullptr;
+    }
+    const GenderMarker* marker = &kGenderMarkers[candidate];
+    return rest.starts_with(marker->marker) ? marker : nullptr;
+}
+
+}  // namespace
+
 const GenderMarker* findGenderMarker(std::string_view line) {
     // Every marker begins with "(", so one walk over the line's "(" finds the
     // earliest marker of the order that occurs anywhere.
     const GenderMarker* found = nullptr;
     for (std::size_t open = line.find('('); open != std::string_view::npos;
          open = line.find('(', open + 1)) {
-        const std::string_view rest = line.substr(open);
-        for (const GenderMarker* marker = kGenderMarkers;
-             marker != found && marker != std::end(kGenderMarkers); ++marker) {
-            if (rest.starts_with(marker->marker)) {
-                found = marker;
-                break;
-            }
-        }
+        const GenderMarker* marker = markerAt(line.substr(open));
+        if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
         if (found == kGenderMarkers) break;
     }
     return found;
@@ -69,13 +94,28 @@ Gender checkedGender(const char* line, std::string_view text) {
 }
 
 void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
-    const std::int32_t declared = declaredTypeCount(text);
+    // A line declares one type for each name it holds, so the names found in
+    // one walk give the count too; a line of more names than the buffer
+    // takes is walked again.
+    constexpr std::int32_t kBuffered = 16;
+    std::int32_t found[kBuffered];
+    std::int32_t declared = 0;
+    forEachTypeName(text, [&](std::string_view name, std::size_t) {
+        if (declared < kBuffered) found[declared] = findType(types, name);
+        ++declared;
+    });
     if (declared < 1) {
         writeOutput(messages::kNoTypes);
         shutdown(messages::kItWentWrong);
     }
     noun.types = trackedAllocArray<std::int32_t>(declared, nullptr);
-    noun.typeCount = matchNounTypes(text, types, noun.types);
+    if (declared > kBuffered) {
+        noun.typeCount = matchNounTypes(text, types, noun.types);
+        return;
+    }
+    std::sort(found, found + declared);
+    noun.typeCount = static_cast<std::int32_t>(
+        std::unique_copy(found, found + declared, noun.types) - noun.types);
 }
 
 // The marker holds a "(", so there is one; the bound only reassures the compiler.

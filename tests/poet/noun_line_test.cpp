@@ -22,8 +22,9 @@ struct Parsed {
     std::vector<std::string> types;
 };
 
-// Parses `line` after discovering the names of `context` and of the line.
-Parsed parse(const std::string& line, const std::string& context = "") {
+// Parses `line` after discovering the names of `context` and of the line,
+// its text a copy or (`inPlace`) the line itself.
+Parsed parse(const std::string& line, const std::string& context = "", bool inPlace = false) {
     std::string text = context + "\n" + line;
     Parsed parsed;
     const InProcessResult result = runInProcess([&] {
@@ -32,7 +33,12 @@ Parsed parse(const std::string& line, const std::string& context = "") {
         const LineTable table = prepareLines(text.data());
         discoverTypes(table, types, poet);
         Noun noun;
-        parseNounLine(table.lines[table.count - 1], noun, types);
+        char* last = table.lines[table.count - 1];
+        if (inPlace) {
+            parseNounLineInPlace(last, std::strlen(last), noun, types);
+        } else {
+            parseNounLine(last, noun, types);
+        }
         parsed.text = noun.text;
         parsed.gender = noun.gender;
         for (std::int32_t i = 0; i < noun.typeCount; ++i)
@@ -70,13 +76,26 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
         // A name written twice is one type.
         {"x(it) /animal/animal/", "", "x", Gender::It, {"/animal/"}},
         {"x(it) /a/b/a/", "", "x", Gender::It, {"/b/", "/a/"}},
+        // More names than a line usually holds.
+        {"x(it) /a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/a/",
+         "",
+         "x",
+         Gender::It,
+         {"/r/", "/q/", "/p/", "/o/", "/n/", "/m/", "/l/", "/k/", "/j/", "/i/", "/h/", "/g/", "/f/",
+          "/e/", "/d/", "/c/", "/b/", "/a/"}},
+        // Look-alikes of markers mark nothing.
+        {"x(ith) y(i) /a/", "", "x", Gender::I, {"/a/"}},
+        {"x(h) (s) (t) (w) (we) /a/", "", "x", Gender::We, {"/a/"}},
+        {"x( (she /a/ (the)(they)", "", "x", Gender::They, {"/a/"}},
     };
     for (const Row& row : rows) {
-        const Parsed parsed = parse(row.line, row.context);
-        EXPECT_EQ(parsed.output, "") << row.line;
-        EXPECT_EQ(parsed.text, row.text) << row.line;
-        EXPECT_EQ(parsed.gender, row.gender) << row.line;
-        EXPECT_EQ(parsed.types, row.types) << row.line;
+        for (const bool inPlace : {false, true}) {
+            const Parsed parsed = parse(row.line, row.context, inPlace);
+            EXPECT_EQ(parsed.output, "") << row.line << (inPlace ? ", in place" : "");
+            EXPECT_EQ(parsed.text, row.text) << row.line << (inPlace ? ", in place" : "");
+            EXPECT_EQ(parsed.gender, row.gender) << row.line << (inPlace ? ", in place" : "");
+            EXPECT_EQ(parsed.types, row.types) << row.line << (inPlace ? ", in place" : "");
+        }
     }
 }
 
@@ -94,9 +113,11 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
         {"the king(he)", "No types found for verb\bIt went wrong\n"},
     };
     for (const Row& row : rows) {
-        const Parsed parsed = parse(row.line, "/other/");
-        EXPECT_TRUE(parsed.ended) << row.line;
-        EXPECT_EQ(parsed.output, row.output) << row.line;
+        for (const bool inPlace : {false, true}) {
+            const Parsed parsed = parse(row.line, "/other/", inPlace);
+            EXPECT_TRUE(parsed.ended) << row.line;
+            EXPECT_EQ(parsed.output, row.output) << row.line;
+        }
     }
 }
 
