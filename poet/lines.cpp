@@ -66,7 +66,7 @@ LineTable prepare(char* text, std::vector<std::int32_t>* numbers, LineVisitor vi
     for (std::int32_t i = 0; i < count; ++i) {
         lines[i] = line;
         const std::size_t size = std::strlen(line);
-        if (visit != nullptr) visit(context, std::string_view(line, size));
+        if (visit != nullptr) visit(context, i, count, std::string_view(line, size));
         line += size + 1;
     }
     return LineTable{lines, count};

@@ -31,10 +31,11 @@ inline std::size_t lineLength(LineTable table, std::int32_t index) {
 // tracked block ("Trouble allocating memory for poet file\n" if refused).
 LineTable prepareLines(char* text);
 
-// As `prepareLines`, and calls visit(context, line) for every line in order
-// as the table is filled, while the line is at hand: the walk of the lines
-// that the loader's type discovery shares.
-using LineVisitor = void (*)(void* context, std::string_view line);
+// As `prepareLines`, and calls visit(context, index, count, line) for every
+// line in order as the table of `count` lines is filled, while the line is at
+// hand: the walk of the lines that the loader's type discovery shares.
+using LineVisitor = void (*)(void* context, std::int32_t index, std::int32_t count,
+                             std::string_view line);
 LineTable prepareLines(char* text, LineVisitor visit, void* context);
 
 // As `prepareLines`, and appends to `numbers` one entry per prepared line:

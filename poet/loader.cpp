@@ -18,18 +18,30 @@ Poet* newPoet() {
     return poet;
 }
 
+namespace {
+
+struct Discovery {
+    TypeList types;
+    LineNames names;
+};
+
+}  // namespace
+
 void buildPoet(char* text, Poet& poet) {
-    // Each line's names are found as the table reaches it, in one walk.
-    TypeList types{};
+    // Each line's names are found as the table reaches it, in one walk, and
+    // kept for the parsers.
+    Discovery found{};
     const LineTable table = prepareLines(
         text,
-        [](void* context, std::string_view line) {
-            addTypeNames(*static_cast<TypeList*>(context), line);
+        [](void* context, std::int32_t index, std::int32_t count, std::string_view line) {
+            auto& discovery = *static_cast<Discovery*>(context);
+            addTypeNames(discovery.types, line, index, count, discovery.names);
         },
-        &types);
-    finishTypeNames(types);
-    fillTypeArray(types, poet);
-    parseSections(table, types, poet);
+        &found);
+    finishTypeNames(found.types);
+    fillTypeArray(found.types, poet);
+    parseSections(table, found.types, found.names, poet);
+    releaseLineNames(found.names);
 }
 
 Poet* loadPoet(const char* fileName) {

@@ -93,6 +93,11 @@ Gender checkedGender(const char* line, std::string_view text) {
     return marker->gender;
 }
 
+[[noreturn]] void failNoTypes() {
+    writeOutput(messages::kNoTypes);
+    shutdown(messages::kItWentWrong);
+}
+
 void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
     // A line declares one type for each name it holds, so the names found in
     // one walk give the count too; a line of more names than the buffer
@@ -104,10 +109,7 @@ void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
         if (declared < kBuffered) found[declared] = findType(types, name);
         ++declared;
     });
-    if (declared < 1) {
-        writeOutput(messages::kNoTypes);
-        shutdown(messages::kItWentWrong);
-    }
+    if (declared < 1) failNoTypes();
     noun.types = trackedAllocArray<std::int32_t>(declared, nullptr);
     if (declared > kBuffered) {
         noun.typeCount = matchNounTypes(text, types, noun.types);
@@ -116,6 +118,19 @@ void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
     std::sort(found, found + declared);
     noun.typeCount = static_cast<std::int32_t>(
         std::unique_copy(found, found + declared, noun.types) - noun.types);
+}
+
+// A line declares one type for each name it holds. The higher the number,
+// the lower the index.
+void takeFoundTypes(std::span<const std::int32_t> numbers, Noun& noun, const TypeList& types) {
+    const auto declared = static_cast<std::int32_t>(numbers.size());
+    if (declared < 1) failNoTypes();
+    noun.types = trackedAllocArray<std::int32_t>(declared, nullptr);
+    std::int32_t* const out = noun.types;
+    std::transform(numbers.begin(), numbers.end(), out,
+                   [&](std::int32_t number) { return typeIndexOf(types, number); });
+    std::sort(out, out + declared);
+    noun.typeCount = static_cast<std::int32_t>(std::unique(out, out + declared) - out);
 }
 
 // The marker holds a "(", so there is one; the bound only reassures the compiler.
@@ -137,6 +152,18 @@ void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const Type
     // A type name may run past the "(", so the line is cut only now.
     line[textLength(text)] = '\0';
     noun.text = line;
+}
+
+void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
+                        std::span<const std::int32_t> numbers, Noun& noun, const TypeList& types) {
+    const std::string_view text(line, length);
+    noun.gender = checkedGender(line, text);
+    if (!inPlace) noun.text = copyPrefix(line, textLength(text));
+    takeFoundTypes(numbers, noun, types);
+    if (inPlace) {
+        line[textLength(text)] = '\0';
+        noun.text = line;
+    }
 }
 
 char* duplicateString(const char* text) { return copyPrefix(text, std::strlen(text)); }

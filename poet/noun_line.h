@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "poet/model.h"
@@ -46,6 +47,12 @@ void parseNounLine(const char* line, Noun& noun, const TypeList& types);
 // its first "(" once the line has been read: for a line of `length` bytes
 // that nothing reads again. It takes no block for the text.
 void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const TypeList& types);
+
+// As `parseNounLineInPlace` (or, unless `inPlace`, as `parseNounLine`), for a
+// line whose names discovery has met already: `numbers` holds the
+// `TypeSlot::number` of each name on the line, left to right.
+void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
+                        std::span<const std::int32_t> numbers, Noun& noun, const TypeList& types);
 
 // A tracked copy of `text`, NUL included.
 char* duplicateString(const char* text);

@@ -75,21 +75,32 @@ void readExclamations(LineTable table, Section section, Poet& poet) {
 
 // Reads the noun or quality line `index`: its text stays in place when
 // nothing reads the line again, and is a copy otherwise.
-void readNounLine(LineTable table, std::int32_t index, bool inPlace, Noun& noun,
+struct NounLines {
+    bool inPlace;
+    const LineNames& names;  // no starts: each name is looked up
+};
+
+void readNounLine(LineTable table, std::int32_t index, NounLines how, Noun& noun,
                   const TypeList& types) {
-    if (inPlace) {
+    const bool inPlace = how.inPlace;
+    if (how.names.starts != nullptr) {
+        const std::int32_t* first = how.names.found + how.names.starts[index];
+        const std::int32_t* last = how.names.found + how.names.starts[index + 1];
+        parseFoundNounLine(table.lines[index], lineLength(table, index), inPlace,
+                           std::span(first, last), noun, types);
+    } else if (inPlace) {
         parseNounLineInPlace(table.lines[index], lineLength(table, index), noun, types);
     } else {
         parseNounLine(table.lines[index], noun, types);
     }
 }
 
-void readNouns(LineTable table, Section section, bool inPlace, const TypeList& types, Poet& poet) {
+void readNouns(LineTable table, Section section, NounLines how, const TypeList& types, Poet& poet) {
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) failLoad(messages::kNoNouns);
     poet.nouns = trackedAllocArray<Noun>(poet.nounCount, messages::kNoRoomForNouns);
     for (std::int32_t i = 0; i < poet.nounCount; ++i) {
-        readNounLine(table, section.start + 1 + i, inPlace, poet.nouns[i], types);
+        readNounLine(table, section.start + 1 + i, how, poet.nouns[i], types);
     }
 }
 
@@ -148,7 +159,7 @@ void readVerbs(LineTable table, Section section, const TypeList& types, Poet& po
     for (std::int32_t i = 0; i < poet.verbCount; ++i) completeTemplate(poet.verbs[i]);
 }
 
-void readQualities(LineTable table, Section section, bool inPlace, const TypeList& types,
+void readQualities(LineTable table, Section section, NounLines how, const TypeList& types,
                    Poet& poet) {
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         const char* header = table.lines[line];
@@ -161,7 +172,7 @@ void readQualities(LineTable table, Section section, bool inPlace, const TypeLis
         owner.qualityCount = end - line - 1;
         owner.qualities = trackedAllocArray<Noun>(owner.qualityCount, nullptr);
         for (std::int32_t i = 0; i < owner.qualityCount; ++i) {
-            readNounLine(table, line + 1 + i, inPlace, owner.qualities[i], types);
+            readNounLine(table, line + 1 + i, how, owner.qualities[i], types);
         }
     });
 }
@@ -193,15 +204,18 @@ VerbHeader readVerbHeader(std::string_view line, const TypeList& types) {
 }
 
 void parseSections(LineTable table, const TypeList& types, Poet& poet) {
+    parseSections(table, types, LineNames{}, poet);
+}
+
+void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet) {
     // Each section's keywords are checked just before it is read, so the
     // first problem in reading order is the one reported.
     const SectionLines found = locateSections(table);
-    const bool inPlace = nounLinesReadOnce(found);
+    const NounLines how{nounLinesReadOnce(found), names};
     readExclamations(table, checkSection(table, found.exclamations, kExclamationKeywords), poet);
-    readNouns(table, checkSection(table, found.nouns, kNounKeywords), inPlace, types, poet);
+    readNouns(table, checkSection(table, found.nouns, kNounKeywords), how, types, poet);
     readVerbs(table, checkSection(table, found.verbs, kVerbKeywords), types, poet);
-    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), inPlace, types,
-                  poet);
+    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), how, types, poet);
 }
 
 }  // namespace bardolex

@@ -90,4 +90,8 @@ void walkQualityBody(LineTable table, Section section, Group group) {
 // first format error writes its message and takes the loader's failure path.
 void parseSections(LineTable table, const TypeList& types, Poet& poet);
 
+// As above, the names of the nouns and qualities taken from `names`, which
+// discovery filled for `table`, instead of being looked up again.
+void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet);
+
 }  // namespace bardolex

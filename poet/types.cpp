@@ -121,9 +121,13 @@ void reserveNames(TypeList& types, std::size_t bytes) {
     types.namesSize = static_cast<std::int32_t>(size);
 }
 
-void addName(TypeList& types, std::string_view name) {
+// Returns the name's number.
+std::int32_t addName(TypeList& types, std::string_view name) {
     const std::uint32_t hash = hashOf(name);
-    if (types.slots != nullptr && types.slots[slotFor(types, name, hash)].number != 0) return;
+    if (types.slots != nullptr) {
+        const std::int32_t number = types.slots[slotFor(types, name, hash)].number;
+        if (number != 0) return number;
+    }
     reserveNames(types, name.size() + 1);
     const std::int32_t offset = types.namesUsed;
     std::memcpy(types.names + offset, name.data(), name.size());
@@ -133,6 +137,23 @@ void addName(TypeList& types, std::string_view name) {
     if (types.count * 2 > types.slotCount) growIndex(types);
     types.slots[slotFor(types, name, hash)] =
         TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
+    return types.count;
+}
+
+void recordName(LineNames& names, std::int32_t number) {
+    if (names.used == names.size) {
+        const std::int64_t size = std::min<std::int64_t>(std::int64_t{names.size} * 2 + 256,
+                                                         std::numeric_limits<std::int32_t>::max());
+        auto* found = trackedAllocArray<std::int32_t>(static_cast<std::int32_t>(size), nullptr);
+        if (names.found != nullptr) {
+            std::memcpy(found, names.found,
+                        sizeof(std::int32_t) * static_cast<std::size_t>(names.used));
+            trackedFree(names.found);
+        }
+        names.found = found;
+        names.size = static_cast<std::int32_t>(size);
+    }
+    names.found[names.used++] = number;
 }
 
 // The entries, once every name is known: the last found is the head.
@@ -153,6 +174,21 @@ void makeEntries(TypeList& types) {
 
 void addTypeNames(TypeList& types, std::string_view line) {
     forEachTypeName(line, [&](std::string_view name, std::size_t) { addName(types, name); });
+}
+
+void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
+                  LineNames& names) {
+    if (index == 0) names.starts = trackedAllocArray<std::int32_t>(count + 1, nullptr);
+    names.starts[index] = names.used;
+    forEachTypeName(
+        line, [&](std::string_view name, std::size_t) { recordName(names, addName(types, name)); });
+    if (index + 1 == count) names.starts[count] = names.used;
+}
+
+void releaseLineNames(LineNames& names) {
+    if (names.starts != nullptr) trackedFree(names.starts);
+    if (names.found != nullptr) trackedFree(names.found);
+    names = LineNames{};
 }
 
 void finishTypeNames(TypeList& types) { makeEntries(types); }

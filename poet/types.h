@@ -65,6 +65,29 @@ void discoverTypes(LineTable table, TypeList& types, Poet& poet);
 void addTypeNames(TypeList& types, std::string_view line);
 void finishTypeNames(TypeList& types);
 
+// The names of each line as discovery met them, kept so that a parser need
+// not look them up again: line i's names, left to right, are found[starts[i]]
+// up to found[starts[i + 1]], each as its `TypeSlot::number`. Tracked blocks.
+struct LineNames {
+    std::int32_t* starts;  // one for each line of the table, and one more
+    std::int32_t* found;
+    std::int32_t used;
+    std::int32_t size;
+};
+
+// As `addTypeNames`, and records the names of `line`, line `index` of the
+// `count` lines, in `names` (from an empty `LineNames{}`, the lines in order).
+void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
+                  LineNames& names);
+
+// Gives back the blocks of `names` and leaves it empty.
+void releaseLineNames(LineNames& names);
+
+// The index in Poet::types of the name with `TypeSlot::number` `number`.
+inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {
+    return types.count - number;
+}
+
 // The second half of `discoverTypes`: the Poet's `typeCount` and `types`
 // from a finished list.
 void fillTypeArray(const TypeList& types, Poet& poet);

@@ -33,8 +33,10 @@ const Allocation kPoemRun[] = {
     // 17 lines are left after the comment, and an empty one after the last
     // line feed.
     {"the line table", 18 * sizeof(char*), "Trouble allocating memory for poet file\n"},
+    {"where each line's names begin", 19 * sizeof(std::int32_t), nullptr},
     {"the name arena, at the first name", 256, nullptr},
     {"the name index, at the first name", 64 * sizeof(TypeSlot), nullptr},
+    {"the names of the lines, at the first name", 256 * sizeof(std::int32_t), nullptr},
     {"the type list entries of /person/ and /thing/", 2 * sizeof(TypeListEntry), nullptr},
     {"the type array", 2 * sizeof(NounType), nullptr},
     // The exclamations, the templates and (where no other section reads
@@ -80,10 +82,10 @@ const Sweep kSweeps[] = {
     {"a loader error",
      "sweep-load-error.txt",
      {"-S1", "-L1"},
-     13,
+     15,
      "Failed to find type\nCouldnt load poet\n"},
     // Help after the load: the run stops once the text buffers are taken.
-    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 17, kHelpText},
+    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 19, kHelpText},
     {"the help before loading", nullptr, {"?"}, 0, kHelpText},
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tracked_memory.h"
@@ -22,19 +24,44 @@ struct Parsed {
     std::vector<std::string> types;
 };
 
-// Parses `line` after discovering the names of `context` and of the line,
-// its text a copy or (`inPlace`) the line itself.
-Parsed parse(const std::string& line, const std::string& context = "", bool inPlace = false) {
+// The three ways of reading a line: its text a copy, its text the line
+// itself, and the latter with the names that discovery met on it.
+enum class Way { Copy, InPlace, Found };
+constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::Found};
+const char* const kWayNames[] = {"", ", in place", ", with the names found"};
+
+struct Discovery {
+    TypeList types{};
+    LineNames names{};
+};
+
+// Parses `line` after discovering the names of `context` and of the line.
+Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy) {
     std::string text = context + "\n" + line;
     Parsed parsed;
     const InProcessResult result = runInProcess([&] {
         Poet poet{};
-        TypeList types;
-        const LineTable table = prepareLines(text.data());
-        discoverTypes(table, types, poet);
+        Discovery found;
+        const LineTable table = prepareLines(
+            text.data(),
+            [](void* into, std::int32_t index, std::int32_t count, std::string_view text) {
+                auto& discovery = *static_cast<Discovery*>(into);
+                addTypeNames(discovery.types, text, index, count, discovery.names);
+            },
+            &found);
+        finishTypeNames(found.types);
+        fillTypeArray(found.types, poet);
+        const TypeList& types = found.types;
         Noun noun;
-        char* last = table.lines[table.count - 1];
-        if (inPlace) {
+        const std::int32_t index = table.count - 1;
+        char* last = table.lines[index];
+        if (way == Way::Found) {
+            const std::int32_t* numbers = found.names.found;
+            parseFoundNounLine(last, std::strlen(last), true,
+                               std::span(numbers + found.names.starts[index],
+                                         numbers + found.names.starts[index + 1]),
+                               noun, types);
+        } else if (way == Way::InPlace) {
             parseNounLineInPlace(last, std::strlen(last), noun, types);
         } else {
             parseNounLine(last, noun, types);
@@ -89,12 +116,13 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
         {"x( (she /a/ (the)(they)", "", "x", Gender::They, {"/a/"}},
     };
     for (const Row& row : rows) {
-        for (const bool inPlace : {false, true}) {
-            const Parsed parsed = parse(row.line, row.context, inPlace);
-            EXPECT_EQ(parsed.output, "") << row.line << (inPlace ? ", in place" : "");
-            EXPECT_EQ(parsed.text, row.text) << row.line << (inPlace ? ", in place" : "");
-            EXPECT_EQ(parsed.gender, row.gender) << row.line << (inPlace ? ", in place" : "");
-            EXPECT_EQ(parsed.types, row.types) << row.line << (inPlace ? ", in place" : "");
+        for (const Way way : kWays) {
+            const char* how = kWayNames[static_cast<int>(way)];
+            const Parsed parsed = parse(row.line, row.context, way);
+            EXPECT_EQ(parsed.output, "") << row.line << how;
+            EXPECT_EQ(parsed.text, row.text) << row.line << how;
+            EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
+            EXPECT_EQ(parsed.types, row.types) << row.line << how;
         }
     }
 }
@@ -113,10 +141,10 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
         {"the king(he)", "No types found for verb\bIt went wrong\n"},
     };
     for (const Row& row : rows) {
-        for (const bool inPlace : {false, true}) {
-            const Parsed parsed = parse(row.line, "/other/", inPlace);
-            EXPECT_TRUE(parsed.ended) << row.line;
-            EXPECT_EQ(parsed.output, row.output) << row.line;
+        for (const Way way : kWays) {
+            const Parsed parsed = parse(row.line, "/other/", way);
+            EXPECT_TRUE(parsed.ended) << row.line << kWayNames[static_cast<int>(way)];
+            EXPECT_EQ(parsed.output, row.output) << row.line << kWayNames[static_cast<int>(way)];
         }
     }
 }
