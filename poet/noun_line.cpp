@@ -82,8 +82,10 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 
 namespace {
 
-Gender checkedGender(const char* line, std::string_view text) {
-    const GenderMarker* marker = findGenderMarker(text);
+// `open` is where the line's first "(" is, where any marker's search begins.
+Gender checkedGender(const char* line, std::string_view text, std::size_t open) {
+    const GenderMarker* marker =
+        open == std::string_view::npos ? nullptr : findGenderMarker(text.substr(open));
     if (marker == nullptr) {
         writeOutput(messages::kTroubleOnLine);
         writeOutput(line);
@@ -91,6 +93,23 @@ Gender checkedGender(const char* line, std::string_view text) {
         shutdown(messages::kItWentWrong);
     }
     return marker->gender;
+}
+
+// Sorts `types[0, count)` and drops repeats; returns how many are left. A line
+// holds a few names, too few for std::sort to pay for its set-up.
+std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
+    constexpr std::int32_t kFew = 16;
+    if (count > kFew) {
+        std::sort(types, types + count);
+    } else {
+        for (std::int32_t i = 1; i < count; ++i) {
+            const std::int32_t type = types[i];
+            std::int32_t at = i;
+            for (; at > 0 && types[at - 1] > type; --at) types[at] = types[at - 1];
+            types[at] = type;
+        }
+    }
+    return static_cast<std::int32_t>(std::unique(types, types + count) - types);
 }
 
 [[noreturn]] void failNoTypes() {
@@ -115,9 +134,8 @@ void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
         noun.typeCount = matchNounTypes(text, types, noun.types);
         return;
     }
-    std::sort(found, found + declared);
-    noun.typeCount = static_cast<std::int32_t>(
-        std::unique_copy(found, found + declared, noun.types) - noun.types);
+    std::copy_n(found, declared, noun.types);
+    noun.typeCount = sortDistinct(noun.types, declared);
 }
 
 // A line declares one type for each name it holds. The higher the number,
@@ -129,39 +147,39 @@ void takeFoundTypes(std::span<const std::int32_t> numbers, Noun& noun, const Typ
     std::int32_t* const out = noun.types;
     std::transform(numbers.begin(), numbers.end(), out,
                    [&](std::int32_t number) { return typeIndexOf(types, number); });
-    std::sort(out, out + declared);
-    noun.typeCount = static_cast<std::int32_t>(std::unique(out, out + declared) - out);
+    noun.typeCount = sortDistinct(out, declared);
 }
-
-// The marker holds a "(", so there is one; the bound only reassures the compiler.
-std::size_t textLength(std::string_view text) { return std::min(text.find('('), text.size()); }
 
 }  // namespace
 
+// Past the gender check the line has a "(", where its text ends.
 void parseNounLine(const char* line, Noun& noun, const TypeList& types) {
     const std::string_view text(line);
-    noun.gender = checkedGender(line, text);
-    noun.text = copyPrefix(line, textLength(text));
+    const std::size_t open = text.find('(');
+    noun.gender = checkedGender(line, text, open);
+    noun.text = copyPrefix(line, open);
     readTypes(text, noun, types);
 }
 
 void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const TypeList& types) {
     const std::string_view text(line, length);
-    noun.gender = checkedGender(line, text);
+    const std::size_t open = text.find('(');
+    noun.gender = checkedGender(line, text, open);
     readTypes(text, noun, types);
     // A type name may run past the "(", so the line is cut only now.
-    line[textLength(text)] = '\0';
+    line[open] = '\0';
     noun.text = line;
 }
 
 void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
                         std::span<const std::int32_t> numbers, Noun& noun, const TypeList& types) {
     const std::string_view text(line, length);
-    noun.gender = checkedGender(line, text);
-    if (!inPlace) noun.text = copyPrefix(line, textLength(text));
+    const std::size_t open = text.find('(');
+    noun.gender = checkedGender(line, text, open);
+    if (!inPlace) noun.text = copyPrefix(line, open);
     takeFoundTypes(numbers, noun, types);
     if (inPlace) {
-        line[textLength(text)] = '\0';
+        line[open] = '\0';
         noun.text = line;
     }
 }
