@@ -8,4 +8,4 @@ need_packages hyperfine time python3
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-BENCH_DATA=$data bench/run --smoke build/bardolex
+BENCH_DATA=$data bench/run --smoke build/driver/bardolex
