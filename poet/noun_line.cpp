@@ -140,10 +140,11 @@ void readTypes(std::string_view text, Noun& noun, const TypeList& types) {
 
 // A line declares one type for each name it holds. The higher the number,
 // the lower the index.
-void takeFoundTypes(std::span<const std::int32_t> numbers, Noun& noun, const TypeList& types) {
+void takeFoundTypes(std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
+                    const TypeList& types) {
     const auto declared = static_cast<std::int32_t>(numbers.size());
     if (declared < 1) failNoTypes();
-    noun.types = trackedAllocArray<std::int32_t>(declared, nullptr);
+    noun.types = room;
     std::int32_t* const out = noun.types;
     std::transform(numbers.begin(), numbers.end(), out,
                    [&](std::int32_t number) { return typeIndexOf(types, number); });
@@ -172,12 +173,13 @@ void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const Type
 }
 
 void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
-                        std::span<const std::int32_t> numbers, Noun& noun, const TypeList& types) {
+                        std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
+                        const TypeList& types) {
     const std::string_view text(line, length);
     const std::size_t open = text.find('(');
     noun.gender = checkedGender(line, text, open);
     if (!inPlace) noun.text = copyPrefix(line, open);
-    takeFoundTypes(numbers, noun, types);
+    takeFoundTypes(numbers, room, noun, types);
     if (inPlace) {
         line[open] = '\0';
         noun.text = line;

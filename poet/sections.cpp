@@ -73,21 +73,33 @@ void readExclamations(LineTable table, Section section, Poet& poet) {
     std::copy_n(table.lines + section.start + 1, poet.exclamationCount, poet.exclamations);
 }
 
-// Reads the noun or quality line `index`: its text stays in place when
-// nothing reads the line again, and is a copy otherwise.
+// How noun and quality lines are read: their texts stay in place when
+// nothing reads the lines again, and are copies otherwise.
 struct NounLines {
     bool inPlace;
     const LineNames& names;  // no starts: each name is looked up
 };
 
-void readNounLine(LineTable table, std::int32_t index, NounLines how, Noun& noun,
-                  const TypeList& types) {
+// Room for the types of the nouns or qualities on lines [first, end): one
+// block for them all where discovery kept their names, as many as the lines
+// hold. Null where none does, or each line takes a block of its own.
+std::int32_t* roomForTypes(NounLines how, std::int32_t first, std::int32_t end) {
+    if (how.names.starts == nullptr || first >= end) return nullptr;
+    const std::int32_t count = how.names.starts[end] - how.names.starts[first];
+    return count > 0 ? trackedAllocArray<std::int32_t>(count, nullptr) : nullptr;
+}
+
+// Reads the noun or quality line `index`; `room` (from `roomForTypes`) moves
+// past its types.
+void readNounLine(LineTable table, std::int32_t index, NounLines how, std::int32_t*& room,
+                  Noun& noun, const TypeList& types) {
     const bool inPlace = how.inPlace;
     if (how.names.starts != nullptr) {
         const std::int32_t* first = how.names.found + how.names.starts[index];
         const std::int32_t* last = how.names.found + how.names.starts[index + 1];
         parseFoundNounLine(table.lines[index], lineLength(table, index), inPlace,
-                           std::span(first, last), noun, types);
+                           std::span(first, last), room, noun, types);
+        room += last - first;
     } else if (inPlace) {
         parseNounLineInPlace(table.lines[index], lineLength(table, index), noun, types);
     } else {
@@ -99,8 +111,9 @@ void readNouns(LineTable table, Section section, NounLines how, const TypeList& 
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) failLoad(messages::kNoNouns);
     poet.nouns = trackedAllocArray<Noun>(poet.nounCount, messages::kNoRoomForNouns);
+    std::int32_t* room = roomForTypes(how, section.start + 1, section.end);
     for (std::int32_t i = 0; i < poet.nounCount; ++i) {
-        readNounLine(table, section.start + 1 + i, how, poet.nouns[i], types);
+        readNounLine(table, section.start + 1 + i, how, room, poet.nouns[i], types);
     }
 }
 
@@ -171,8 +184,9 @@ void readQualities(LineTable table, Section section, NounLines how, const TypeLi
         NounType& owner = poet.types[type];
         owner.qualityCount = end - line - 1;
         owner.qualities = trackedAllocArray<Noun>(owner.qualityCount, nullptr);
+        std::int32_t* room = roomForTypes(how, line + 1, end);
         for (std::int32_t i = 0; i < owner.qualityCount; ++i) {
-            readNounLine(table, line + 1 + i, how, owner.qualities[i], types);
+            readNounLine(table, line + 1 + i, how, room, owner.qualities[i], types);
         }
     });
 }

@@ -53,6 +53,7 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
         fillTypeArray(found.types, poet);
         const TypeList& types = found.types;
         Noun noun;
+        std::int32_t room[32];  // for the types, with the names found
         const std::int32_t index = table.count - 1;
         char* last = table.lines[index];
         if (way == Way::Found) {
@@ -60,7 +61,7 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
             parseFoundNounLine(last, std::strlen(last), true,
                                std::span(numbers + found.names.starts[index],
                                          numbers + found.names.starts[index + 1]),
-                               noun, types);
+                               room, noun, types);
         } else if (way == Way::InPlace) {
             parseNounLineInPlace(last, std::strlen(last), noun, types);
         } else {
