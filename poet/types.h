@@ -31,7 +31,7 @@ struct TypeSlot {
 // over them. The names lie one after another in one arena; the entries are
 // one array, made once every name is known. Every block is tracked.
 struct TypeList {
-    TypeListEntry* head;
+    TypeListEntry* head;  // null until the list is finished
     std::int32_t count;
     TypeSlot* slots;
     std::int32_t slotCount;  // 0 or a power of two
@@ -67,7 +67,7 @@ void finishTypeNames(TypeList& types);
 
 // The names of each line as discovery met them, kept so that a parser need
 // not look them up again: line i's names, left to right, are found[starts[i]]
-// up to found[starts[i + 1]], each as its `TypeSlot::number`. Tracked blocks.
+// to found[starts[i + 1] - 1], each as its `TypeSlot::number`. Tracked blocks.
 struct LineNames {
     std::int32_t* starts;  // one for each line of the table, and one more
     std::int32_t* found;
