@@ -140,18 +140,31 @@ std::int32_t addName(TypeList& types, std::string_view name) {
     return types.count;
 }
 
+// The most numbers that one block holds.
+constexpr std::int64_t kMostNumbers =
+    std::numeric_limits<std::int32_t>::max() / std::int64_t{sizeof(std::int32_t)};
+
+// Moves the numbers to a block of `size`.
+void moveNumbers(LineNames& names, std::int64_t size) {
+    auto* found = trackedAllocArray<std::int32_t>(static_cast<std::int32_t>(size), nullptr);
+    if (names.found != nullptr) {
+        std::memcpy(found, names.found,
+                    sizeof(std::int32_t) * static_cast<std::size_t>(names.used));
+        trackedFree(names.found);
+    }
+    names.found = found;
+    names.size = static_cast<std::int32_t>(size);
+}
+
+// Numbers beyond the largest block are not kept at all: the parsers then look
+// every name up, as they do without discovery's record.
 void recordName(LineNames& names, std::int32_t number) {
     if (names.used == names.size) {
-        const std::int64_t size = std::min<std::int64_t>(std::int64_t{names.size} * 2 + 256,
-                                                         std::numeric_limits<std::int32_t>::max());
-        auto* found = trackedAllocArray<std::int32_t>(static_cast<std::int32_t>(size), nullptr);
-        if (names.found != nullptr) {
-            std::memcpy(found, names.found,
-                        sizeof(std::int32_t) * static_cast<std::size_t>(names.used));
-            trackedFree(names.found);
+        if (names.size == kMostNumbers) {
+            releaseLineNames(names);
+            return;
         }
-        names.found = found;
-        names.size = static_cast<std::int32_t>(size);
+        moveNumbers(names, std::min(std::int64_t{names.size} * 2, kMostNumbers));
     }
     names.found[names.used++] = number;
 }
@@ -178,11 +191,22 @@ void addTypeNames(TypeList& types, std::string_view line) {
 
 void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
                   LineNames& names) {
-    if (index == 0) names.starts = trackedAllocArray<std::int32_t>(count + 1, nullptr);
+    if (index == 0) {
+        names.starts = trackedAllocArray<std::int32_t>(count + 1, nullptr);
+        // Most lines hold two names at most. The pages of a large block that
+        // are never written cost no memory.
+        moveNumbers(names, std::min(std::int64_t{count} * 2 + 64, kMostNumbers));
+    }
+    if (names.starts == nullptr) {
+        addTypeNames(types, line);
+        return;
+    }
     names.starts[index] = names.used;
-    forEachTypeName(
-        line, [&](std::string_view name, std::size_t) { recordName(names, addName(types, name)); });
-    if (index + 1 == count) names.starts[count] = names.used;
+    forEachTypeName(line, [&](std::string_view name, std::size_t) {
+        const std::int32_t number = addName(types, name);
+        if (names.starts != nullptr) recordName(names, number);
+    });
+    if (index + 1 == count && names.starts != nullptr) names.starts[count] = names.used;
 }
 
 void releaseLineNames(LineNames& names) {

@@ -34,9 +34,9 @@ const Allocation kPoemRun[] = {
     // line feed.
     {"the line table", 18 * sizeof(char*), "Trouble allocating memory for poet file\n"},
     {"where each line's names begin", 19 * sizeof(std::int32_t), nullptr},
+    {"the names of the lines, two a line and 64", (2 * 18 + 64) * sizeof(std::int32_t), nullptr},
     {"the name arena, at the first name", 256, nullptr},
     {"the name index, at the first name", 64 * sizeof(TypeSlot), nullptr},
-    {"the names of the lines, at the first name", 256 * sizeof(std::int32_t), nullptr},
     {"the type list entries of /person/ and /thing/", 2 * sizeof(TypeListEntry), nullptr},
     {"the type array", 2 * sizeof(NounType), nullptr},
     // The exclamations, the templates and (where no other section reads
