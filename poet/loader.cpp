@@ -41,7 +41,9 @@ void buildPoet(char* text, Poet& poet) {
     finishTypeNames(found.types);
     fillTypeArray(found.types, poet);
     parseSections(table, found.types, found.names, poet);
-    releaseLineNames(found.names);
+    // The numbers of the noun lines are the nouns' types now; where each line
+    // begins is needed no more.
+    if (found.names.starts != nullptr) trackedFree(found.names.starts);
 }
 
 Poet* loadPoet(const char* fileName) {

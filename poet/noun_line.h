@@ -51,8 +51,8 @@ void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const Type
 // As `parseNounLineInPlace` (or, unless `inPlace`, as `parseNounLine`), for a
 // line whose names discovery has met already: `numbers` holds the
 // `TypeSlot::number` of each name on the line, left to right. The noun's
-// types go to `room`, which has space for one per number, instead of a block
-// of their own.
+// types go to `room`, which has space for one per number (and may be
+// `numbers` itself), instead of a block of their own.
 void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
                         std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
                         const TypeList& types);

@@ -80,11 +80,13 @@ struct NounLines {
     const LineNames& names;  // no starts: each name is looked up
 };
 
-// Room for the types of the nouns or qualities on lines [first, end): one
-// block for them all where discovery kept their names, as many as the lines
-// hold. Null where none does, or each line takes a block of its own.
+// Room for the types of the nouns or qualities on lines [first, end) that are
+// copies: one block for them all where discovery kept their names, as many as
+// the lines hold. Null where none does, where each line takes a block of its
+// own, or where the lines are read in place: a line's types then take the
+// place of its numbers.
 std::int32_t* roomForTypes(NounLines how, std::int32_t first, std::int32_t end) {
-    if (how.names.starts == nullptr || first >= end) return nullptr;
+    if (how.inPlace || how.names.starts == nullptr || first >= end) return nullptr;
     const std::int32_t count = how.names.starts[end] - how.names.starts[first];
     return count > 0 ? trackedAllocArray<std::int32_t>(count, nullptr) : nullptr;
 }
@@ -95,11 +97,11 @@ void readNounLine(LineTable table, std::int32_t index, NounLines how, std::int32
                   Noun& noun, const TypeList& types) {
     const bool inPlace = how.inPlace;
     if (how.names.starts != nullptr) {
-        const std::int32_t* first = how.names.found + how.names.starts[index];
-        const std::int32_t* last = how.names.found + how.names.starts[index + 1];
+        std::int32_t* first = how.names.found + how.names.starts[index];
+        std::int32_t* last = how.names.found + how.names.starts[index + 1];
         parseFoundNounLine(table.lines[index], lineLength(table, index), inPlace,
-                           std::span(first, last), room, noun, types);
-        room += last - first;
+                           std::span(first, last), inPlace ? first : room, noun, types);
+        if (!inPlace) room += last - first;
     } else if (inPlace) {
         parseNounLineInPlace(table.lines[index], lineLength(table, index), noun, types);
     } else {

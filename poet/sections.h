@@ -91,7 +91,9 @@ void walkQualityBody(LineTable table, Section section, Group group) {
 void parseSections(LineTable table, const TypeList& types, Poet& poet);
 
 // As above, the names of the nouns and qualities taken from `names`, which
-// discovery filled for `table`, instead of being looked up again.
+// discovery filled for `table`, instead of being looked up again. Where a
+// line is read once, its numbers become its noun's types in place, so
+// `names.found` must live as long as the Poet.
 void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet);
 
 }  // namespace bardolex

@@ -41,15 +41,13 @@ const Allocation kPoemRun[] = {
     {"the type array", 2 * sizeof(NounType), nullptr},
     // The exclamations, the templates and (where no other section reads
     // their lines) the texts of nouns and qualities are lines of the text
-    // block itself.
+    // block itself, and their types are where discovery kept their names.
     {"the exclamation array", 2 * sizeof(char*),
      "Trouble allocating memory for exclamation data\n"},
     {"the noun array", 2 * sizeof(Noun), "Ran out of memory\n"},
-    {"the types of the king and the rose", 2 * sizeof(std::int32_t), nullptr},
     {"the verb array", 2 * sizeof(Verb), "Ran out of space allocating memory for verbs\n"},
     {"the completed *sub weeps *obj", 16, "Low memory\n"},
     {"the qualities of /person/", sizeof(Noun), nullptr},
-    {"the types of the qualities of /person/", sizeof(std::int32_t), nullptr},
     {"the subject text buffer", 256, "Couldnt allocate space for subject string\n"},
     {"the object text buffer", 256, "Couldnt allocate space for object string\n"},
     {"the poem buffer", 64000, "Ran out of memory allocating buffer to recieve poems\n"},
@@ -81,10 +79,10 @@ const Sweep kSweeps[] = {
     {"a loader error",
      "sweep-load-error.txt",
      {"-S1", "-L1"},
-     14,
+     13,
      "Failed to find type\nCouldnt load poet\n"},
     // Help after the load: the run stops once the text buffers are taken.
-    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 18, kHelpText},
+    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 16, kHelpText},
     {"the help before loading", nullptr, {"?"}, 0, kHelpText},
 };
 
