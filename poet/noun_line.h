@@ -1,5 +1,5 @@
 // Noun lines: the text, gender marker and type tags of a noun or a quality,
-// and the tracked copy of a text that the loader keeps.
+// the text a copy of the line or the line itself, cut in place.
 #pragma once
 
 #include <cstddef>
