@@ -57,24 +57,31 @@ std::int32_t keepLines(char* text, std::size_t length, std::vector<std::int32_t>
     return count;
 }
 
-LineTable prepare(char* text, std::vector<std::int32_t>* numbers) {
+LineTable prepare(char* text, std::vector<std::int32_t>* numbers, LineVisitor visit,
+                  void* context) {
     const std::size_t length = deleteCarriageReturns(text);
     const std::int32_t count = keepLines(text, length, numbers);
     auto** lines = trackedAllocArray<char*>(count, messages::kNoRoomForLines);
     char* line = text;
     for (std::int32_t i = 0; i < count; ++i) {
         lines[i] = line;
-        line += std::strlen(line) + 1;
+        const std::size_t size = std::strlen(line);
+        if (visit != nullptr) visit(context, i, count, std::string_view(line, size));
+        line += size + 1;
     }
     return LineTable{lines, count};
 }
 
 }  // namespace
 
-LineTable prepareLines(char* text) { return prepare(text, nullptr); }
+LineTable prepareLines(char* text) { return prepare(text, nullptr, nullptr, nullptr); }
+
+LineTable prepareLines(char* text, LineVisitor visit, void* context) {
+    return prepare(text, nullptr, visit, context);
+}
 
 LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers) {
-    return prepare(text, &numbers);
+    return prepare(text, &numbers, nullptr, nullptr);
 }
 
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {

@@ -13,8 +13,8 @@ namespace bardolex {
 Poet* newPoet();
 
 // Fills `poet` from `text`, a writable NUL-terminated poet file that it
-// prepares in place; the text must outlive the load only. Every format error
-// writes its message and ends the run.
+// prepares in place; the Poet's texts may be lines of it, so it must live as
+// long as the Poet. Every format error writes its message and ends the run.
 void buildPoet(char* text, Poet& poet);
 
 // Loads the named file. Returns only a complete Poet; every failure writes

@@ -21,7 +21,6 @@ inline constexpr char kNoRoomForPoet[] = "Couldnt allocate space for poet data\n
 inline constexpr char kCouldntFind[] = "Couldnt find ";
 inline constexpr char kDodgyExclamations[] = "Dodgy exclamation data\n";
 inline constexpr char kNoRoomForExclamations[] = "Trouble allocating memory for exclamation data\n";
-inline constexpr char kNoRoomForExclamation[] = "Couldnt allocate memory for exclamation data\n";
 inline constexpr char kNoNouns[] = "No nouns found\n";
 inline constexpr char kNoRoomForNouns[] = "Ran out of memory\n";
 inline constexpr char kNoVerbs[] = "There arent any verbs\n";

@@ -1,6 +1,6 @@
-// The vocabulary model: one loaded poet file. Every record, array and text is
-// a tracked block that lives until the run ends; types are always referred to
-// by their index in `Poet::types`.
+// The vocabulary model: one loaded poet file. Every record and array is a
+// tracked block that lives until the run ends; a text is one too, or lies in
+// the file's text block. Types are referred to by their index in `Poet::types`.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // Noun lines: the text, gender marker and type tags of a noun or a quality,
-// and the tracked copy of a text that the loader keeps.
+// the text a copy of the line or the line itself, cut in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "poet/model.h"
@@ -40,6 +42,20 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 // two "/", writes its message and ends the run through
 // `shutdown("It went wrong\n")`.
 void parseNounLine(const char* line, Noun& noun, const TypeList& types);
+
+// As `parseNounLine`, except that the noun's text is `line` itself, cut at
+// its first "(" once the line has been read: for a line of `length` bytes
+// that nothing reads again. It takes no block for the text.
+void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const TypeList& types);
+
+// As `parseNounLineInPlace` (or, unless `inPlace`, as `parseNounLine`), for a
+// line whose names discovery has met already: `numbers` holds the
+// `TypeSlot::number` of each name on the line, left to right. The noun's
+// types go to `room`, which has space for one per number (and may be
+// `numbers` itself), instead of a block of their own.
+void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
+                        std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
+                        const TypeList& types);
 
 // A tracked copy of `text`, NUL included.
 char* duplicateString(const char* text);

@@ -42,6 +42,21 @@ SectionLines locateSections(LineTable table) {
         {found[0], found[1]}, {found[2], found[3]}, {found[4], found[5]}, {found[6], found[7]}};
 }
 
+bool shareLines(Section a, Section b) {
+    return std::max(a.start, b.start) + 1 < std::min(a.end, b.end);
+}
+
+// Whether no line of the nouns or the qualities is read by another section,
+// or by both of them: only then may their lines be cut to their texts in
+// place. Sections can enclose one another, and one that is missing reads
+// nothing before the load fails.
+bool nounLinesReadOnce(const SectionLines& found) {
+    return !shareLines(found.nouns, found.exclamations) && !shareLines(found.nouns, found.verbs) &&
+           !shareLines(found.nouns, found.qualities) &&
+           !shareLines(found.qualities, found.exclamations) &&
+           !shareLines(found.qualities, found.verbs);
+}
+
 // The start keyword is tested before the end keyword.
 Section checkSection(LineTable table, Section section, SectionKeywords keywords) {
     if (section.start == table.count) failMissing(keywords.start);
@@ -54,21 +69,53 @@ void readExclamations(LineTable table, Section section, Poet& poet) {
     if (poet.exclamationCount <= 0) failLoad(messages::kDodgyExclamations);
     poet.exclamations =
         trackedAllocArray<char*>(poet.exclamationCount, messages::kNoRoomForExclamations);
-    for (std::int32_t i = 0; i < poet.exclamationCount; ++i) {
-        const char* line = table.lines[section.start + 1 + i];
-        const auto size = static_cast<std::int32_t>(std::strlen(line) + 1);
-        poet.exclamations[i] =
-            static_cast<char*>(trackedAlloc(size, messages::kNoRoomForExclamation));
-        std::memcpy(poet.exclamations[i], line, static_cast<std::size_t>(size));
+    // No reader changes an exclamation's line, so the Poet keeps the line itself.
+    std::copy_n(table.lines + section.start + 1, poet.exclamationCount, poet.exclamations);
+}
+
+// How noun and quality lines are read: their texts stay in place when
+// nothing reads the lines again, and are copies otherwise.
+struct NounLines {
+    bool inPlace;
+    const LineNames& names;  // no starts: each name is looked up
+};
+
+// Room for the types of the nouns or qualities on lines [first, end) that are
+// copies: one block for them all where discovery kept their names, as many as
+// the lines hold. Null where none does, where each line takes a block of its
+// own, or where the lines are read in place: a line's types then take the
+// place of its numbers.
+std::int32_t* roomForTypes(NounLines how, std::int32_t first, std::int32_t end) {
+    if (how.inPlace || how.names.starts == nullptr || first >= end) return nullptr;
+    const std::int32_t count = how.names.starts[end] - how.names.starts[first];
+    return count > 0 ? trackedAllocArray<std::int32_t>(count, nullptr) : nullptr;
+}
+
+// Reads the noun or quality line `index`; `room` (from `roomForTypes`) moves
+// past its types.
+void readNounLine(LineTable table, std::int32_t index, NounLines how, std::int32_t*& room,
+                  Noun& noun, const TypeList& types) {
+    const bool inPlace = how.inPlace;
+    if (how.names.starts != nullptr) {
+        std::int32_t* first = how.names.found + how.names.starts[index];
+        std::int32_t* last = how.names.found + how.names.starts[index + 1];
+        parseFoundNounLine(table.lines[index], lineLength(table, index), inPlace,
+                           std::span(first, last), inPlace ? first : room, noun, types);
+        if (!inPlace) room += last - first;
+    } else if (inPlace) {
+        parseNounLineInPlace(table.lines[index], lineLength(table, index), noun, types);
+    } else {
+        parseNounLine(table.lines[index], noun, types);
     }
 }
 
-void readNouns(LineTable table, Section section, const TypeList& types, Poet& poet) {
+void readNouns(LineTable table, Section section, NounLines how, const TypeList& types, Poet& poet) {
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) failLoad(messages::kNoNouns);
     poet.nouns = trackedAllocArray<Noun>(poet.nounCount, messages::kNoRoomForNouns);
+    std::int32_t* room = roomForTypes(how, section.start + 1, section.end);
     for (std::int32_t i = 0; i < poet.nounCount; ++i) {
-        parseNounLine(table.lines[section.start + 1 + i], poet.nouns[i], types);
+        readNounLine(table, section.start + 1 + i, how, room, poet.nouns[i], types);
     }
 }
 
@@ -91,7 +138,7 @@ VerbHeader checkedVerbHeader(const char* line, const TypeList& types, const Poet
 }
 
 // A template always names its subject and its object: the missing ones are
-// put at its front and at its end.
+// put at its front and at its end. The template's line stays as it was.
 void completeTemplate(Verb& verb) {
     const bool hasSubject = namesSubject(verb.text);
     const bool hasObject = namesObject(verb.text);
@@ -105,7 +152,6 @@ void completeTemplate(Verb& verb) {
     char* out = std::copy(front.begin(), front.end(), text);
     out = std::copy(middle.begin(), middle.end(), out);
     *std::copy(back.begin(), back.end(), out) = '\0';
-    trackedFree(verb.text);
     verb.text = text;
 }
 
@@ -122,13 +168,14 @@ void readVerbs(LineTable table, Section section, const TypeList& types, Poet& po
         if (isVerbHeader(line)) {
             header = checkedVerbHeader(line, types, poet);
         } else {
-            poet.verbs[made++] = Verb{duplicateString(line), header.subjectType, header.objectType};
+            poet.verbs[made++] = Verb{table.lines[index], header.subjectType, header.objectType};
         }
     });
     for (std::int32_t i = 0; i < poet.verbCount; ++i) completeTemplate(poet.verbs[i]);
 }
 
-void readQualities(LineTable table, Section section, const TypeList& types, Poet& poet) {
+void readQualities(LineTable table, Section section, NounLines how, const TypeList& types,
+                   Poet& poet) {
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         const char* header = table.lines[line];
         if (isQualityLine(header)) failLoad(messages::kBadQualityHeader);
@@ -139,8 +186,9 @@ void readQualities(LineTable table, Section section, const TypeList& types, Poet
         NounType& owner = poet.types[type];
         owner.qualityCount = end - line - 1;
         owner.qualities = trackedAllocArray<Noun>(owner.qualityCount, nullptr);
+        std::int32_t* room = roomForTypes(how, line + 1, end);
         for (std::int32_t i = 0; i < owner.qualityCount; ++i) {
-            parseNounLine(table.lines[line + 1 + i], owner.qualities[i], types);
+            readNounLine(table, line + 1 + i, how, room, owner.qualities[i], types);
         }
     });
 }
@@ -172,13 +220,18 @@ VerbHeader readVerbHeader(std::string_view line, const TypeList& types) {
 }
 
 void parseSections(LineTable table, const TypeList& types, Poet& poet) {
+    parseSections(table, types, LineNames{}, poet);
+}
+
+void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet) {
     // Each section's keywords are checked just before it is read, so the
     // first problem in reading order is the one reported.
     const SectionLines found = locateSections(table);
+    const NounLines how{nounLinesReadOnce(found), names};
     readExclamations(table, checkSection(table, found.exclamations, kExclamationKeywords), poet);
-    readNouns(table, checkSection(table, found.nouns, kNounKeywords), types, poet);
+    readNouns(table, checkSection(table, found.nouns, kNounKeywords), how, types, poet);
     readVerbs(table, checkSection(table, found.verbs, kVerbKeywords), types, poet);
-    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), types, poet);
+    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), how, types, poet);
 }
 
 }  // namespace bardolex

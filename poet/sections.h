@@ -90,4 +90,10 @@ void walkQualityBody(LineTable table, Section section, Group group) {
 // first format error writes its message and takes the loader's failure path.
 void parseSections(LineTable table, const TypeList& types, Poet& poet);
 
+// As above, the names of the nouns and qualities taken from `names`, which
+// discovery filled for `table`, instead of being looked up again. Where a
+// line is read once, its numbers become its noun's types in place, so
+// `names.found` must live as long as the Poet.
+void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet);
+
 }  // namespace bardolex

@@ -1,6 +1,8 @@
 #include "poet/types.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/tracked_memory.h"
 
@@ -44,65 +46,186 @@ std::size_t hashName(std::string_view name) {
     return static_cast<std::size_t>(mix(hash, tail));
 }
 
-std::string_view nameOf(const TypeListEntry& entry) {
-    return {entry.name, static_cast<std::size_t>(entry.length)};
+// Names are short: two words compare most of them, where memcmp is a call.
+bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (load64(a + i) != load64(b + i)) return false;
+        }
+        return load64(a + size - 8) == load64(b + size - 8);
+    }
+    if (size >= 4) return load32(a) == load32(b) && load32(a + size - 4) == load32(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+std::uint32_t hashOf(std::string_view name) {
+    const std::uint64_t hash = hashName(name);
+    return static_cast<std::uint32_t>(hash ^ hash >> 32);
 }
 
 // The slot that holds `name`, or the empty slot where its search ends.
-TypeListEntry** slotFor(const TypeList& types, std::string_view name, std::size_t hash) {
+std::size_t slotFor(const TypeList& types, std::string_view name, std::uint32_t hash) {
     const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
+    const auto length = static_cast<std::int32_t>(name.size());
     std::size_t slot = hash & mask;
-    for (const TypeListEntry* entry; (entry = types.slots[slot]) != nullptr;
-         slot = (slot + 1) & mask) {
-        if (entry->hash == hash && nameOf(*entry) == name) break;
+    for (;; slot = (slot + 1) & mask) {
+        const TypeSlot& held = types.slots[slot];
+        if (held.number == 0) break;
+        if (held.hash == hash && held.length == length &&
+            sameBytes(types.names + held.offset, name.data(), name.size())) {
+            break;
+        }
     }
-    return &types.slots[slot];
+    return slot;
+}
+
+TypeSlot* newSlots(std::int32_t count) {
+    auto* slots = trackedAllocArray<TypeSlot>(count, nullptr);
+    std::memset(slots, 0, sizeof(TypeSlot) * static_cast<std::size_t>(count));
+    return slots;
 }
 
 // Keeps the index at most half full, so that probes stay short.
 void growIndex(TypeList& types) {
-    TypeListEntry** old = types.slots;
-    types.slotCount = types.slotCount == 0 ? 64 : types.slotCount * 2;
-    types.slots = trackedAllocArray<TypeListEntry*>(types.slotCount, nullptr);
-    std::memset(types.slots, 0, sizeof(TypeListEntry*) * static_cast<std::size_t>(types.slotCount));
+    const TypeSlot* old = types.slots;
+    const std::int32_t oldCount = types.slotCount;
+    types.slotCount = oldCount == 0 ? 64 : oldCount * 2;
+    types.slots = newSlots(types.slotCount);
     if (old == nullptr) return;
-    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
-        *slotFor(types, nameOf(*entry), entry->hash) = entry;
+    const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
+    for (const TypeSlot* held = old; held != old + oldCount; ++held) {
+        if (held->number == 0) continue;
+        std::size_t slot = held->hash & mask;
+        while (types.slots[slot].number != 0) slot = (slot + 1) & mask;
+        types.slots[slot] = *held;
     }
-    trackedFree(old);
+    trackedFree(const_cast<TypeSlot*>(old));
 }
 
-void addName(TypeList& types, std::string_view name) {
-    const std::size_t hash = hashName(name);
-    if (types.slots != nullptr && *slotFor(types, name, hash) != nullptr) return;
-    auto* entry = trackedAllocArray<TypeListEntry>(1, nullptr);
-    const auto length = static_cast<std::int32_t>(name.size());
-    auto* copy = static_cast<char*>(trackedAlloc(length + 1, nullptr));
-    std::memcpy(copy, name.data(), name.size());
-    copy[length] = '\0';
-    *entry = TypeListEntry{types.head, copy, length, -1, hash};
-    types.head = entry;
+// Makes room for `bytes` more in the arena, which at least doubles as it grows.
+void reserveNames(TypeList& types, std::size_t bytes) {
+    const std::int64_t needed = std::int64_t{types.namesUsed} + static_cast<std::int64_t>(bytes);
+    if (needed <= types.namesSize) return;
+    const std::int64_t size = std::max<std::int64_t>(
+        needed, std::min<std::int64_t>(std::int64_t{types.namesSize} * 2 + 256,
+                                       std::numeric_limits<std::int32_t>::max()));
+    auto* names = static_cast<char*>(trackedAllocBytes(size, nullptr));
+    if (types.names != nullptr) {
+        std::memcpy(names, types.names, static_cast<std::size_t>(types.namesUsed));
+        trackedFree(types.names);
+    }
+    types.names = names;
+    types.namesSize = static_cast<std::int32_t>(size);
+}
+
+// Returns the name's number.
+std::int32_t addName(TypeList& types, std::string_view name) {
+    const std::uint32_t hash = hashOf(name);
+    if (types.slots != nullptr) {
+        const std::int32_t number = types.slots[slotFor(types, name, hash)].number;
+        if (number != 0) return number;
+    }
+    reserveNames(types, name.size() + 1);
+    const std::int32_t offset = types.namesUsed;
+    std::memcpy(types.names + offset, name.data(), name.size());
+    types.names[offset + static_cast<std::int32_t>(name.size())] = '\0';
+    types.namesUsed += static_cast<std::int32_t>(name.size()) + 1;
     ++types.count;
     if (types.count * 2 > types.slotCount) growIndex(types);
-    *slotFor(types, name, hash) = entry;
+    types.slots[slotFor(types, name, hash)] =
+        TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
+    return types.count;
+}
+
+// The most numbers that one block holds.
+constexpr std::int64_t kMostNumbers =
+    std::numeric_limits<std::int32_t>::max() / std::int64_t{sizeof(std::int32_t)};
+
+// Moves the numbers to a block of `size`.
+void moveNumbers(LineNames& names, std::int64_t size) {
+    auto* found = trackedAllocArray<std::int32_t>(static_cast<std::int32_t>(size), nullptr);
+    if (names.found != nullptr) {
+        std::memcpy(found, names.found,
+                    sizeof(std::int32_t) * static_cast<std::size_t>(names.used));
+        trackedFree(names.found);
+    }
+    names.found = found;
+    names.size = static_cast<std::int32_t>(size);
+}
+
+// Numbers beyond the largest block are not kept at all: the parsers then look
+// every name up, as they do without discovery's record.
+void recordName(LineNames& names, std::int32_t number) {
+    if (names.used == names.size) {
+        if (names.size == kMostNumbers) {
+            releaseLineNames(names);
+            return;
+        }
+        moveNumbers(names, std::min(std::int64_t{names.size} * 2, kMostNumbers));
+    }
+    names.found[names.used++] = number;
+}
+
+// The entries, once every name is known: the last found is the head.
+void makeEntries(TypeList& types) {
+    if (types.count == 0) return;
+    types.entries = trackedAllocArray<TypeListEntry>(types.count, nullptr);
+    for (const TypeSlot* held = types.slots; held != types.slots + types.slotCount; ++held) {
+        if (held->number == 0) continue;
+        TypeListEntry* previous = held->number > 1 ? &types.entries[held->number - 2] : nullptr;
+        types.entries[held->number - 1] =
+            TypeListEntry{previous, types.names + held->offset, held->length,
+                          types.count - held->number, held->hash};
+    }
+    types.head = &types.entries[types.count - 1];
 }
 
 }  // namespace
 
-void collectTypeNames(LineTable table, TypeList& types) {
-    types = TypeList{nullptr, 0, nullptr, 0};
-    for (std::int32_t i = 0; i < table.count; ++i) {
-        forEachTypeName(table.lines[i],
-                        [&](std::string_view name, std::size_t) { addName(types, name); });
-    }
-    std::int32_t index = 0;
-    for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
-        entry->index = index++;
-    }
+void addTypeNames(TypeList& types, std::string_view line) {
+    forEachTypeName(line, [&](std::string_view name, std::size_t) { addName(types, name); });
 }
 
-void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
-    collectTypeNames(table, types);
+void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
+                  LineNames& names) {
+    if (index == 0) {
+        names.starts = trackedAllocArray<std::int32_t>(count + 1, nullptr);
+        // Most lines hold two names at most. The pages of a large block that
+        // are never written cost no memory.
+        moveNumbers(names, std::min(std::int64_t{count} * 2 + 64, kMostNumbers));
+    }
+    if (names.starts == nullptr) {
+        addTypeNames(types, line);
+        return;
+    }
+    names.starts[index] = names.used;
+    forEachTypeName(line, [&](std::string_view name, std::size_t) {
+        const std::int32_t number = addName(types, name);
+        if (names.starts != nullptr) recordName(names, number);
+    });
+    if (index + 1 == count && names.starts != nullptr) names.starts[count] = names.used;
+}
+
+void releaseLineNames(LineNames& names) {
+    if (names.starts != nullptr) trackedFree(names.starts);
+    if (names.found != nullptr) trackedFree(names.found);
+    names = LineNames{};
+}
+
+void finishTypeNames(TypeList& types) { makeEntries(types); }
+
+void collectTypeNames(LineTable table, TypeList& types) {
+    types = TypeList{};
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        addTypeNames(types, std::string_view(table.lines[i], lineLength(table, i)));
+    }
+    finishTypeNames(types);
+}
+
+void fillTypeArray(const TypeList& types, Poet& poet) {
     poet.typeCount = types.count;
     poet.types = trackedAllocArray<NounType>(types.count, nullptr);
     for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
@@ -110,21 +233,22 @@ void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
     }
 }
 
+void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
+    collectTypeNames(table, types);
+    fillTypeArray(types, poet);
+}
+
 void releaseTypeNames(TypeList& types) {
-    for (TypeListEntry* entry = types.head; entry != nullptr;) {
-        TypeListEntry* next = entry->next;
-        trackedFree(entry->name);
-        trackedFree(entry);
-        entry = next;
-    }
+    if (types.entries != nullptr) trackedFree(types.entries);
+    if (types.names != nullptr) trackedFree(types.names);
     if (types.slots != nullptr) trackedFree(types.slots);
-    types = TypeList{nullptr, 0, nullptr, 0};
+    types = TypeList{};
 }
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
-    const TypeListEntry* entry = *slotFor(types, name, hashName(name));
-    return entry != nullptr ? entry->index : -1;
+    const TypeSlot& held = types.slots[slotFor(types, name, hashOf(name))];
+    return held.number != 0 ? types.count - held.number : -1;
 }
 
 }  // namespace bardolex

@@ -12,19 +12,33 @@ namespace bardolex {
 
 struct TypeListEntry {
     TypeListEntry* next;  // the entry found before this one
-    char* name;           // its own NUL-terminated copy
+    char* name;           // NUL-terminated, in the list's name arena
     std::int32_t length;
-    std::int32_t index;  // the name's place in Poet::types, once that exists
-    std::size_t hash;    // of the name, kept so probes and growth need not hash again
+    std::int32_t index;  // the name's place in Poet::types
+    std::size_t hash;    // of the name, as the index keeps it
+};
+
+// One slot of the name index: what a probe compares, so that a probe that
+// does not match reads no other memory.
+struct TypeSlot {
+    std::uint32_t hash;
+    std::int32_t length;
+    std::int32_t number;  // the name's place in discovery order, from 1; 0 for an empty slot
+    std::int32_t offset;  // of the name in the arena
 };
 
 // The distinct names, newest at the head, with an open-addressing hash index
-// over them. Every block is tracked.
+// over them. The names lie one after another in one arena; the entries are
+// one array, made once every name is known. Every block is tracked.
 struct TypeList {
-    TypeListEntry* head;
+    TypeListEntry* head;  // null until the list is finished
     std::int32_t count;
-    TypeListEntry** slots;
+    TypeSlot* slots;
     std::int32_t slotCount;  // 0 or a power of two
+    char* names;             // the arena: each name and a NUL
+    std::int32_t namesUsed;
+    std::int32_t namesSize;
+    TypeListEntry* entries;  // entries[n - 1] for the name found n-th
 };
 
 // Calls visit(name, position) for every run of `line` from a "/" to the next
@@ -44,6 +58,39 @@ void forEachTypeName(std::string_view line, Visit visit) {
 // `typeCount` and `types`, the name found last at index 0. A file without
 // any name asks for a zero-byte type array, which ends the run.
 void discoverTypes(LineTable table, TypeList& types, Poet& poet);
+
+// Discovery a line at a time, for a caller that walks the lines itself:
+// from an empty `TypeList{}`, addTypeNames for every line in order, then
+// finishTypeNames once; the list is then as `collectTypeNames` leaves it.
+void addTypeNames(TypeList& types, std::string_view line);
+void finishTypeNames(TypeList& types);
+
+// The names of each line as discovery met them, kept so that a parser need
+// not look them up again: line i's names, left to right, are found[starts[i]]
+// to found[starts[i + 1] - 1], each as its `TypeSlot::number`. Tracked blocks.
+struct LineNames {
+    std::int32_t* starts;  // one for each line of the table, and one more
+    std::int32_t* found;
+    std::int32_t used;
+    std::int32_t size;
+};
+
+// As `addTypeNames`, and records the names of `line`, line `index` of the
+// `count` lines, in `names` (from an empty `LineNames{}`, the lines in order).
+void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
+                  LineNames& names);
+
+// Gives back the blocks of `names` and leaves it empty.
+void releaseLineNames(LineNames& names);
+
+// The index in Poet::types of the name with `TypeSlot::number` `number`.
+inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {
+    return types.count - number;
+}
+
+// The second half of `discoverTypes`: the Poet's `typeCount` and `types`
+// from a finished list.
+void fillTypeArray(const TypeList& types, Poet& poet);
 
 // The first half of `discoverTypes`: collects the names into `types` and
 // gives each entry its index, without a type array. A text without any name

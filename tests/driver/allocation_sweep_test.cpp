@@ -35,28 +35,21 @@ const Allocation kPoemRun[] = {
     // 17 lines are left after the comment, and an empty one after the last
     // line feed.
     {"the line table", 18 * sizeof(char*), "Trouble allocating memory for poet file\n"},
-    {"the type list entry of /person/", sizeof(TypeListEntry), nullptr},
-    {"the copy of /person/", 9, nullptr},
-    {"the name index, at its first name", 64 * sizeof(TypeListEntry*), nullptr},
-    {"the type list entry of /thing/", sizeof(TypeListEntry), nullptr},
-    {"the copy of /thing/", 8, nullptr},
+    {"where each line's names begin", 19 * sizeof(std::int32_t), nullptr},
+    {"the names of the lines, two a line and 64", (2 * 18 + 64) * sizeof(std::int32_t), nullptr},
+    {"the name arena, at the first name", 256, nullptr},
+    {"the name index, at the first name", 64 * sizeof(TypeSlot), nullptr},
+    {"the type list entries of /person/ and /thing/", 2 * sizeof(TypeListEntry), nullptr},
     {"the type array", 2 * sizeof(NounType), nullptr},
+    // The exclamations, the templates and (where no other section reads
+    // their lines) the texts of nouns and qualities are lines of the text
+    // block itself, and their types are where discovery kept their names.
     {"the exclamation array", 2 * sizeof(char*),
      "Trouble allocating memory for exclamation data\n"},
-    {"the copy of O", 2, "Couldnt allocate memory for exclamation data\n"},
-    {"the copy of Alas", 5, "Couldnt allocate memory for exclamation data\n"},
     {"the noun array", 2 * sizeof(Noun), "Ran out of memory\n"},
-    {"the text of the king", 9, nullptr},
-    {"the type of the king", sizeof(std::int32_t), nullptr},
-    {"the text of the rose", 9, nullptr},
-    {"the type of the rose", sizeof(std::int32_t), nullptr},
     {"the verb array", 2 * sizeof(Verb), "Ran out of space allocating memory for verbs\n"},
-    {"the copy of *sub loves *obj", 16, nullptr},
-    {"the copy of weeps", 6, nullptr},
     {"the completed *sub weeps *obj", 16, "Low memory\n"},
     {"the qualities of /person/", sizeof(Noun), nullptr},
-    {"the text of heart", 6, nullptr},
-    {"the type of heart", sizeof(std::int32_t), nullptr},
     {"the subject text buffer", 256, "Couldnt allocate space for subject string\n"},
     {"the object text buffer", 256, "Couldnt allocate space for object string\n"},
     {"the poem buffer", 64000, "Ran out of memory allocating buffer to recieve poems\n"},
@@ -95,10 +88,10 @@ const Sweep kSweeps[] = {
     {"a loader error",
      "sweep-load-error.txt",
      {"-S1", "-L1"},
-     21,
+     13,
      "Failed to find type\nCouldnt load poet\n"},
     // Help after the load: the run stops once the text buffers are taken.
-    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 26, kHelpText},
+    {"the help after loading", "sweep-poem.txt", {"-S1", "-h"}, 16, kHelpText},
     {"the help before loading", nullptr, {"?"}, 0, kHelpText},
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tracked_memory.h"
@@ -22,17 +24,49 @@ struct Parsed {
     std::vector<std::string> types;
 };
 
+// The three ways of reading a line: its text a copy, its text the line
+// itself, and the latter with the names that discovery met on it.
+enum class Way { Copy, InPlace, Found };
+constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::Found};
+const char* const kWayNames[] = {"", ", in place", ", with the names found"};
+
+struct Discovery {
+    TypeList types{};
+    LineNames names{};
+};
+
 // Parses `line` after discovering the names of `context` and of the line.
-Parsed parse(const std::string& line, const std::string& context = "") {
+Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy) {
     std::string text = context + "\n" + line;
     Parsed parsed;
     const InProcessResult result = runInProcess([&] {
         Poet poet{};
-        TypeList types;
-        const LineTable table = prepareLines(text.data());
-        discoverTypes(table, types, poet);
+        Discovery found;
+        const LineTable table = prepareLines(
+            text.data(),
+            [](void* into, std::int32_t index, std::int32_t count, std::string_view text) {
+                auto& discovery = *static_cast<Discovery*>(into);
+                addTypeNames(discovery.types, text, index, count, discovery.names);
+            },
+            &found);
+        finishTypeNames(found.types);
+        fillTypeArray(found.types, poet);
+        const TypeList& types = found.types;
         Noun noun;
-        parseNounLine(table.lines[table.count - 1], noun, types);
+        std::int32_t room[32];  // for the types, with the names found
+        const std::int32_t index = table.count - 1;
+        char* last = table.lines[index];
+        if (way == Way::Found) {
+            const std::int32_t* numbers = found.names.found;
+            parseFoundNounLine(last, std::strlen(last), true,
+                               std::span(numbers + found.names.starts[index],
+                                         numbers + found.names.starts[index + 1]),
+                               room, noun, types);
+        } else if (way == Way::InPlace) {
+            parseNounLineInPlace(last, std::strlen(last), noun, types);
+        } else {
+            parseNounLine(last, noun, types);
+        }
         parsed.text = noun.text;
         parsed.gender = noun.gender;
         for (std::int32_t i = 0; i < noun.typeCount; ++i)
@@ -70,13 +104,27 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
         // A name written twice is one type.
         {"x(it) /animal/animal/", "", "x", Gender::It, {"/animal/"}},
         {"x(it) /a/b/a/", "", "x", Gender::It, {"/b/", "/a/"}},
+        // More names than a line usually holds.
+        {"x(it) /a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/a/",
+         "",
+         "x",
+         Gender::It,
+         {"/r/", "/q/", "/p/", "/o/", "/n/", "/m/", "/l/", "/k/", "/j/", "/i/", "/h/", "/g/", "/f/",
+          "/e/", "/d/", "/c/", "/b/", "/a/"}},
+        // Look-alikes of markers mark nothing.
+        {"x(ith) y(i) /a/", "", "x", Gender::I, {"/a/"}},
+        {"x(h) (s) (t) (w) (we) /a/", "", "x", Gender::We, {"/a/"}},
+        {"x( (she /a/ (the)(they)", "", "x", Gender::They, {"/a/"}},
     };
     for (const Row& row : rows) {
-        const Parsed parsed = parse(row.line, row.context);
-        EXPECT_EQ(parsed.output, "") << row.line;
-        EXPECT_EQ(parsed.text, row.text) << row.line;
-        EXPECT_EQ(parsed.gender, row.gender) << row.line;
-        EXPECT_EQ(parsed.types, row.types) << row.line;
+        for (const Way way : kWays) {
+            const char* how = kWayNames[static_cast<int>(way)];
+            const Parsed parsed = parse(row.line, row.context, way);
+            EXPECT_EQ(parsed.output, "") << row.line << how;
+            EXPECT_EQ(parsed.text, row.text) << row.line << how;
+            EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
+            EXPECT_EQ(parsed.types, row.types) << row.line << how;
+        }
     }
 }
 
@@ -94,9 +142,11 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
         {"the king(he)", "No types found for verb\bIt went wrong\n"},
     };
     for (const Row& row : rows) {
-        const Parsed parsed = parse(row.line, "/other/");
-        EXPECT_TRUE(parsed.ended) << row.line;
-        EXPECT_EQ(parsed.output, row.output) << row.line;
+        for (const Way way : kWays) {
+            const Parsed parsed = parse(row.line, "/other/", way);
+            EXPECT_TRUE(parsed.ended) << row.line << kWayNames[static_cast<int>(way)];
+            EXPECT_EQ(parsed.output, row.output) << row.line << kWayNames[static_cast<int>(way)];
+        }
     }
 }
 

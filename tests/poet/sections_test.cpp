@@ -139,6 +139,47 @@ TEST(SectionsTest, BodiesTakeEveryLineBetweenTheirKeywords) {
               "quality /a/ \"s\" i /a/\n");
 }
 
+TEST(SectionsTest, ALineTwoSectionsReadIsTheSameForBoth) {
+    // A noun's text is its line up to the "(": the line itself must not
+    // lose the rest where another section reads it too.
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string model;
+    };
+    const Row rows[] = {
+        {"a noun line that is a verb header",
+         "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"
+         "&VERBS\n/a/ x(it) /a/\n*sub is *obj\n&NOUNS\n/a/ x(it) /a/\n&ENDNOUNS\n&ENDVERBS\n"
+         "&QUALITIES\n&ENDQUALITIES\n",
+         "types / x(it) / /a/\n"
+         "exclamation \"O\"\n"
+         "noun \"/a/ x\" it / x(it) / /a/\n"
+         "verb \"*sub is *obj\" /a/ -> /a/\n"
+         "verb \"*sub &NOUNS *obj\" /a/ -> /a/\n"
+         "verb \"*sub &ENDNOUNS *obj\" /a/ -> /a/\n"},
+        {"a quality line that is an exclamation",
+         "&EXCLAMATIONS\n&QUALITIES\n/a/\nq(she) /a/\n&ENDQUALITIES\n&ENDEXCLAMATIONS\n"
+         "&NOUNS\nx(it) /a/\n&ENDNOUNS\n&VERBS\n/a/a/\n*sub is *obj\n&ENDVERBS\n",
+         "types /a/\n"
+         "exclamation \"&QUALITIES\"\n"
+         "exclamation \"/a/\"\n"
+         "exclamation \"q(she) /a/\"\n"
+         "exclamation \"&ENDQUALITIES\"\n"
+         "noun \"x\" it /a/\n"
+         "verb \"*sub is *obj\" /a/ -> /a/\n"
+         "quality /a/ \"q\" she /a/\n"},
+        {"a type name across the noun's \"(\"",
+         "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\nx /y(it) /z/\n&ENDNOUNS\n"
+         "&VERBS\n/y(it) /z/\n*sub is *obj\n&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n",
+         "types /z/ /y(it) /\n"
+         "exclamation \"O\"\n"
+         "noun \"x /y\" it /z/ /y(it) /\n"
+         "verb \"*sub is *obj\" /y(it) / -> /z/\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(described(row.text), row.model) << row.name;
+}
+
 }  // namespace
 
 }  // namespace bardolex

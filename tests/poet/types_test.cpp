@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tracked_memory.h"
@@ -90,6 +91,37 @@ TEST(CollectTypeNamesTest, NamesAndIndicesWithoutATypeArray) {
     EXPECT_EQ(types.count, 0);
     trackedFree(empty.lines);
     EXPECT_EQ(trackedBlockCount(), before);
+}
+
+TEST(AddTypeNamesTest, EachLinesNamesAreKeptInOrder) {
+    struct Found {
+        TypeList types{};
+        LineNames names{};
+    };
+    std::string text = "x /b/a/\nno names\n/a/ /c/";
+    Found found;
+    const LineTable table = prepareLines(
+        text.data(),
+        [](void* context, std::int32_t index, std::int32_t count, std::string_view line) {
+            auto& into = *static_cast<Found*>(context);
+            addTypeNames(into.types, line, index, count, into.names);
+        },
+        &found);
+    finishTypeNames(found.types);
+    ASSERT_EQ(table.count, 3);
+    const std::vector<std::int32_t> starts(found.names.starts, found.names.starts + 4);
+    EXPECT_EQ(starts, (std::vector<std::int32_t>{0, 2, 2, 5}));
+    const std::vector<std::string> expected = {"/b/", "/a/", "/a/", "/ /", "/c/"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(typeIndexOf(found.types, found.names.found[i]),
+                  findType(found.types, expected[i]))
+            << expected[i];
+    }
+    const std::int32_t before = trackedBlockCount();
+    releaseLineNames(found.names);
+    EXPECT_EQ(trackedBlockCount(), before - 2);
+    EXPECT_EQ(found.names.starts, nullptr);
+    releaseTrackedBlocks();
 }
 
 }  // namespace
