@@ -8,7 +8,12 @@
 namespace bardolex {
 
 PreparedFile::PreparedFile(std::string bytes) : text(std::move(bytes)) {
-    table = prepareNumberedLines(text.data(), numbers);
+    table = prepareNumberedLines(
+        text.data(),
+        LineNumbers{[](void* context, std::int32_t number) {
+                        static_cast<std::vector<std::int32_t>*>(context)->push_back(number);
+                    },
+                    &numbers});
     collectTypeNames(table, types);
     names.resize(static_cast<std::size_t>(types.count));
     for (const TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {

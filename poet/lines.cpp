@@ -25,8 +25,8 @@ std::size_t deleteCarriageReturns(char* text) {
 
 // One pass moves every line worth keeping to the front, its trailing blanks
 // dropped and its line feed turned into a NUL; returns how many lines the
-// table will hold. `numbers` (if not null) learns where each came from.
-std::int32_t keepLines(char* text, std::size_t length, std::vector<std::int32_t>* numbers) {
+// table will hold. `numbered` (if not null) learns where each came from.
+std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
     const char* const end = text + length;
     char* kept = text;
     std::int32_t count = 0;
@@ -39,7 +39,7 @@ std::int32_t keepLines(char* text, std::size_t length, std::vector<std::int32_t>
         const char* stop = feed != nullptr ? feed : end;
         while (stop > start && isBlank(stop[-1])) --stop;
         if (stop > start && *start != ';') {
-            if (numbers != nullptr) numbers->push_back(number);
+            if (numbered != nullptr) numbered->take(numbered->context, number);
             const auto size = static_cast<std::size_t>(stop - start);
             if (kept != start) std::memmove(kept, start, size);
             kept += size;
@@ -50,17 +50,16 @@ std::int32_t keepLines(char* text, std::size_t length, std::vector<std::int32_t>
         start = feed != nullptr ? feed + 1 : end;
     }
     if (lastHadFeed) {
-        if (numbers != nullptr) numbers->push_back(number);
+        if (numbered != nullptr) numbered->take(numbered->context, number);
         *kept = '\0';
         ++count;
     }
     return count;
 }
 
-LineTable prepare(char* text, std::vector<std::int32_t>* numbers, LineVisitor visit,
-                  void* context) {
+LineTable prepare(char* text, const LineNumbers* numbered, LineVisitor visit, void* context) {
     const std::size_t length = deleteCarriageReturns(text);
-    const std::int32_t count = keepLines(text, length, numbers);
+    const std::int32_t count = keepLines(text, length, numbered);
     auto** lines = trackedAllocArray<char*>(count, messages::kNoRoomForLines);
     char* line = text;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -80,8 +79,8 @@ LineTable prepareLines(char* text, LineVisitor visit, void* context) {
     return prepare(text, nullptr, visit, context);
 }
 
-LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers) {
-    return prepare(text, &numbers, nullptr, nullptr);
+LineTable prepareNumberedLines(char* text, LineNumbers numbered) {
+    return prepare(text, &numbered, nullptr, nullptr);
 }
 
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace bardolex {
 
@@ -38,11 +37,16 @@ using LineVisitor = void (*)(void* context, std::int32_t index, std::int32_t cou
                              std::string_view line);
 LineTable prepareLines(char* text, LineVisitor visit, void* context);
 
-// As `prepareLines`, and appends to `numbers` one entry per prepared line:
-// the line of the original text it came from, counting from 1 at every line
-// feed before the first NUL (a lone carriage return ends no line). The empty
-// line after a final line feed gets the number after the last line.
-LineTable prepareNumberedLines(char* text, std::vector<std::int32_t>& numbers);
+// As `prepareLines`, and calls take(context, number) for each prepared line,
+// in order: the line of the original text it came from, counting from 1 at
+// every line feed before the first NUL (a lone carriage return ends no line).
+// The empty line after a final line feed gets the number after the last
+// line. Lint keeps these numbers; the loader never needs them.
+struct LineNumbers {
+    void (*take)(void* context, std::int32_t number);
+    void* context;
+};
+LineTable prepareNumberedLines(char* text, LineNumbers numbered);
 
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);

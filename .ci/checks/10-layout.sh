@@ -30,6 +30,18 @@ for folder in "${!allowed[@]}"; do
 done
 [ $status -eq 0 ] && echo "every include points down or sideways within its floor"
 
+# The program's floors keep every block in tracked memory and let no failure
+# be caught on its way to the end of the run: no standard container, no catch.
+containers=$(grep -nE 'std::(vector|string|map|set|unordered_[a-z]+|deque|list)\b|\bcatch *\(' \
+  -r base poet composer driver --include='*.h' --include='*.cpp' | grep -v 'std::string_view' || true)
+if [ -n "$containers" ]; then
+  echo "a standard container or a catch in the program's floors:"
+  echo "$containers"
+  status=1
+else
+  echo "no standard container and no catch in base/, poet/, composer/, driver/"
+fi
+
 unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -c warning || true)
 if [ "$unformatted" -ne 0 ]; then
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep warning | head -20

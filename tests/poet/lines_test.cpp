@@ -81,7 +81,12 @@ TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
         std::string numbered = row.text;
         std::string plain = row.text;
         std::vector<std::int32_t> numbers;
-        const LineTable withNumbers = prepareNumberedLines(numbered.data(), numbers);
+        const LineTable withNumbers = prepareNumberedLines(
+            numbered.data(),
+            LineNumbers{[](void* context, std::int32_t number) {
+                            static_cast<std::vector<std::int32_t>*>(context)->push_back(number);
+                        },
+                        &numbers});
         const LineTable without = prepareLines(plain.data());
         EXPECT_EQ(numbers, row.numbers) << row.name;
         ASSERT_EQ(withNumbers.count, without.count) << row.name;
