@@ -159,7 +159,7 @@ TEST(LibraryTest, RunIsTheWholeCommand) {
         {"?"},
         {"bad.txt"},
         {"missing.txt"},
-        {"poet.txt", "-L-1"},
+        {"poet.txt", "-L-1", "-S5"},  // a seed: two clock readings may differ
     };
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(dir.path());
