@@ -7,9 +7,9 @@
 namespace bardolex {
 namespace {
 
-// A stable counting sort of the `count` verbs of `from` (or of every verb in
-// file order, when `from` is null) by `typeOf` into `to`; ends[t] becomes
-// the end of type t's run.
+// A stable counting sort of every verb, taken in the order of `from` (or in
+// file order when `from` is null), by `typeOf` into `to`; ends[t] becomes the
+// end of type t's run.
 template <typename TypeOf>
 void sortByType(const Poet& poet, const std::int32_t* from, std::int32_t* to, std::int32_t* ends,
                 TypeOf typeOf) {

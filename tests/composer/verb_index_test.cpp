@@ -1,0 +1,148 @@
+#include "composer/verb_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/model.h"
+#include "support/poets.h"
+
+namespace bardolex {
+namespace {
+
+std::int32_t typeNamed(const Poet& poet, const std::string& name) {
+    for (std::int32_t i = 0; i < poet.typeCount; ++i) {
+        if (name == poet.types[i].name) return i;
+    }
+    ADD_FAILURE() << "no type " << name;
+    return -1;
+}
+
+// A phrase that carries exactly `types`, ascending as the loader gives them.
+NounPhrase carrying(const Poet& poet, const std::vector<std::string>& names,
+                    std::vector<std::int32_t>& types) {
+    types.clear();
+    for (const std::string& name : names) types.push_back(typeNamed(poet, name));
+    std::sort(types.begin(), types.end());
+    NounPhrase phrase{};
+    phrase.typeCount = static_cast<std::int32_t>(types.size());
+    phrase.types = types.data();
+    return phrase;
+}
+
+std::vector<std::string> texts(const Poet& poet, std::span<const std::int32_t> verbs) {
+    std::vector<std::string> result;
+    for (std::int32_t verb : verbs) result.emplace_back(poet.verbs[verb].text);
+    return result;
+}
+
+// The fitting verbs, position by position.
+std::vector<std::string> fittingInOrder(const Poet& poet, const FittingVerbs& fitting) {
+    std::vector<std::string> result;
+    for (std::int32_t position = 0; position < fitting.verbCount; ++position) {
+        result.emplace_back(fittingVerb(fitting, poet, position).text);
+    }
+    return result;
+}
+
+// Six verbs under five headers, the pair /a/ /b/ met three times apart.
+std::string sixVerbs() {
+    return poetFile("x(it) /a/b/c/\n",
+                    "/a/b/\n*sub v0 *obj\n/b/a/\n*sub v1 *obj\n/a/b/\n*sub v2 *obj\n"
+                    "/a/a/\n*sub v3 *obj\n/b/b/\n*sub v4 *obj\n/a/b/\n*sub v5 *obj\n",
+                    "");
+}
+
+TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
+    std::string text = sixVerbs();
+    const Poet& poet = loadText(text);
+    const VerbIndex index = indexVerbs(poet);
+    struct Row {
+        const char* subject;
+        const char* object;
+        std::vector<std::string> verbs;
+    };
+    const Row rows[] = {
+        {"/a/", "/b/", {"*sub v0 *obj", "*sub v2 *obj", "*sub v5 *obj"}},
+        {"/b/", "/a/", {"*sub v1 *obj"}},
+        {"/a/", "/a/", {"*sub v3 *obj"}},
+        {"/b/", "/b/", {"*sub v4 *obj"}},
+        {"/c/", "/a/", {}},
+        {"/a/", "/c/", {}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(texts(poet, verbsOf(index, poet, typeNamed(poet, row.subject),
+                                      typeNamed(poet, row.object))),
+                  row.verbs)
+            << row.subject << " " << row.object;
+    }
+    releaseTrackedBlocks();
+}
+
+TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
+    std::string text = sixVerbs();
+    const Poet& poet = loadText(text);
+    const VerbIndex index = indexVerbs(poet);
+    struct Row {
+        const char* name;
+        std::vector<std::string> subject;
+        std::vector<std::string> object;
+        std::vector<std::string> verbs;
+    };
+    const Row rows[] = {
+        {"every pair",
+         {"/a/", "/b/"},
+         {"/a/", "/b/"},
+         {"*sub v0 *obj", "*sub v1 *obj", "*sub v2 *obj", "*sub v3 *obj", "*sub v4 *obj",
+          "*sub v5 *obj"}},
+        {"objects of /b/ only",
+         {"/a/", "/b/"},
+         {"/b/"},
+         {"*sub v0 *obj", "*sub v2 *obj", "*sub v4 *obj", "*sub v5 *obj"}},
+        {"one run", {"/b/"}, {"/a/"}, {"*sub v1 *obj"}},
+        {"none", {"/c/"}, {"/a/", "/b/", "/c/"}, {}},
+    };
+    FittingVerbs fitting = makeFittingVerbs();
+    for (const Row& row : rows) {
+        std::vector<std::int32_t> subjectTypes;
+        std::vector<std::int32_t> objectTypes;
+        collectFitting(fitting, index, poet, carrying(poet, row.subject, subjectTypes),
+                       carrying(poet, row.object, objectTypes));
+        EXPECT_EQ(fitting.verbCount, static_cast<std::int32_t>(row.verbs.size())) << row.name;
+        EXPECT_EQ(fittingInOrder(poet, fitting), row.verbs) << row.name;
+    }
+    releaseTrackedBlocks();
+}
+
+// Nine pairs of three types, each with its verb: more runs than the first room.
+TEST(VerbIndexTest, TheRoomForRunsGrows) {
+    std::string verbs;
+    std::vector<std::string> expected;
+    const char* names[] = {"/a/", "/b/", "/c/"};
+    for (const char* subject : names) {
+        for (const char* object : names) {
+            const std::string verb = "*sub " + std::to_string(expected.size()) + " *obj";
+            verbs += std::string(subject) + (object + 1) + "\n" + verb + "\n";
+            expected.push_back(verb);
+        }
+    }
+    std::string text = poetFile("x(it) /a/b/c/\n", verbs, "");
+    const Poet& poet = loadText(text);
+    const VerbIndex index = indexVerbs(poet);
+    FittingVerbs fitting = makeFittingVerbs();
+    std::vector<std::int32_t> subjectTypes;
+    std::vector<std::int32_t> objectTypes;
+    collectFitting(fitting, index, poet, carrying(poet, {"/a/", "/b/", "/c/"}, subjectTypes),
+                   carrying(poet, {"/a/", "/b/", "/c/"}, objectTypes));
+    EXPECT_EQ(fitting.runCount, 9);
+    EXPECT_GE(fitting.capacity, 9);
+    EXPECT_EQ(fittingInOrder(poet, fitting), expected);
+    releaseTrackedBlocks();
+}
+
+}  // namespace
+}  // namespace bardolex
