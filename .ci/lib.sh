@@ -16,3 +16,15 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
 }
+
+# Fails unless the manual page renders without a warning from groff.
+expect_manual_renders() {
+  local page=$1 warnings
+  warnings=$(groff -man -ww -z "$page" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$page does not render cleanly:"
+    echo "$warnings"
+    exit 1
+  fi
+  echo "$page renders cleanly"
+}

@@ -6,12 +6,7 @@ set -euo pipefail
 source .ci/lib.sh
 need_packages groff-base
 
-warnings=$(groff -man -ww -z build/doc/bardolex.1 2>&1)
-if [ -n "$warnings" ]; then
-  echo "build/doc/bardolex.1 (from doc/bardolex.1.in) does not render cleanly:"
-  echo "$warnings"
-  exit 1
-fi
+expect_manual_renders build/doc/bardolex.1
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT

@@ -6,12 +6,7 @@ set -euo pipefail
 source .ci/lib.sh
 need_packages groff-base pkg-config gcc
 
-warnings=$(groff -man -ww -z doc/libbardolex.3 2>&1)
-if [ -n "$warnings" ]; then
-  echo "doc/libbardolex.3 does not render cleanly:"
-  echo "$warnings"
-  exit 1
-fi
+expect_manual_renders doc/libbardolex.3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
