@@ -132,11 +132,14 @@ void writeLine(TextBuffer& poem, std::int32_t start,
 
 void substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
                             const NounPhrase& object) {
-    replaceAll("*sub", subject.text->data, poem, start);
-    replaceAll("*psub", pronoun(kPronouns.possessive, subject.gender), poem, start);
-    replaceAll("*ref", pronoun(kPronouns.reflexive, subject.gender), poem, start);
-    replaceAll("*obj", object.text->data, poem, start);
-    replaceAll("*pobj", pronoun(kPronouns.possessive, object.gender), poem, start);
+    const Substitution substitutions[] = {
+        {"*sub", subject.text->data},
+        {"*psub", pronoun(kPronouns.possessive, subject.gender)},
+        {"*ref", pronoun(kPronouns.reflexive, subject.gender)},
+        {"*obj", object.text->data},
+        {"*pobj", pronoun(kPronouns.possessive, object.gender)},
+    };
+    replaceEach(substitutions, poem, start);
 }
 
 void transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {

@@ -108,4 +108,103 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
     buffer.data[first + written] = '\0';
 }
 
+namespace {
+
+// A one-pass replacement gives up, for the sequence of replacements, on a
+// text with more matches than this: no line of a poem comes near.
+constexpr std::size_t kMaxOnePassMatches = 32;
+
+// The substitution whose placeholder starts at text[at], which holds a "*":
+// the first that matches, as the first to be replaced takes it. Null if none.
+const Substitution* matchAt(std::span<const Substitution> substitutions, const char* text,
+                            std::size_t at, std::size_t end) {
+    for (const Substitution& substitution : substitutions) {
+        const std::string_view placeholder = substitution.placeholder;
+        if (end - at < placeholder.size()) continue;
+        std::size_t same = 1;
+        while (same < placeholder.size() && text[at + same] == placeholder[same]) ++same;
+        if (same == placeholder.size()) return &substitution;
+    }
+    return nullptr;
+}
+
+// Whether replacing the substitutions one after another can be done in one
+// pass: no replacement is empty or holds a "*", so that no match can begin
+// inside a replacement, nor a byte be skipped after an empty one (no
+// placeholder holds a "*" after its first byte either). Sets `longest` to
+// the longest placeholder.
+bool replacementsAreInert(std::span<const Substitution> substitutions, std::size_t& longest) {
+    longest = 0;
+    for (const Substitution& substitution : substitutions) {
+        const std::string_view replacement = substitution.replacement;
+        if (replacement.empty() ||
+            std::memchr(replacement.data(), '*', replacement.size()) != nullptr) {
+            return false;
+        }
+        longest = std::max(longest, substitution.placeholder.size());
+    }
+    return true;
+}
+
+}  // namespace
+
+// With inert replacements, and no two "*" of the text closer than the
+// longest placeholder, no replacement can touch the bytes after another "*"
+// before its own turn: each "*" starts a match of a later placeholder exactly
+// when it starts one in the text as it is. So the matches are found in one
+// scan and replaced in one copy.
+void replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                 std::int32_t start) {
+    struct Match {
+        std::size_t at;
+        const Substitution* substitution;
+    };
+    const auto first = static_cast<std::size_t>(start);
+    const std::size_t end = first + std::strlen(buffer.data + first);
+    Match matches[kMaxOnePassMatches];
+    std::size_t count = 0;
+    std::size_t grownEnd = end;
+    std::size_t longest = 0;
+    bool onePass = replacementsAreInert(substitutions, longest);
+    for (std::size_t at = first, last = kNone; onePass && at < end; ++at) {
+        const auto* star = static_cast<const char*>(std::memchr(buffer.data + at, '*', end - at));
+        if (star == nullptr) break;
+        at = static_cast<std::size_t>(star - buffer.data);
+        onePass = last == kNone || at - last >= longest;
+        last = at;
+        const Substitution* match = matchAt(substitutions, buffer.data, at, end);
+        if (match == nullptr) continue;
+        onePass = onePass && count < kMaxOnePassMatches;
+        if (onePass) matches[count++] = Match{at, match};
+        grownEnd = grownEnd + match->replacement.size() - match->placeholder.size();
+    }
+    if (!onePass) {
+        for (const Substitution& substitution : substitutions) {
+            replaceAll(substitution.placeholder, substitution.replacement, buffer, start);
+        }
+        return;
+    }
+    if (count == 0) return;
+    // Built in the room behind the text, where nothing is written over
+    // before it is read, then moved over it.
+    const std::size_t out = end + 1;
+    reserveText(buffer, static_cast<std::int64_t>(out + grownEnd - first) + 1,
+                static_cast<std::int64_t>(out));
+    char* text = buffer.data;
+    std::size_t written = out;
+    std::size_t read = first;
+    for (const Match& match : std::span(matches, count)) {
+        std::memcpy(text + written, text + read, match.at - read);
+        written += match.at - read;
+        const std::string_view replacement = match.substitution->replacement;
+        std::memcpy(text + written, replacement.data(), replacement.size());
+        written += replacement.size();
+        read = match.at + match.substitution->placeholder.size();
+    }
+    std::memcpy(text + written, text + read, end - read);
+    written += end - read;
+    std::memmove(text + first, text + out, written - out);
+    text[first + written - out] = '\0';
+}
+
 }  // namespace bardolex

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "composer/text_buffer.h"
@@ -17,5 +18,18 @@ namespace bardolex {
 // cannot grow without end.
 void replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
                 std::int32_t start);
+
+struct Substitution {
+    std::string_view placeholder;
+    std::string_view replacement;
+};
+
+// The same as `replaceAll` for each substitution in turn, in a single pass
+// over the text where that is sure to give the same bytes, which it does for
+// the texts of almost every line; otherwise one `replaceAll` after another.
+// Each placeholder is at least two bytes long, starts with a "*" and holds no
+// other.
+void replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                 std::int32_t start);
 
 }  // namespace bardolex

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/edited.h"
 
@@ -58,6 +60,83 @@ TEST(ReplaceAllTest, ManyMatchesReplaceInOnePass) {
                          }),
                   expected)
             << replacement;
+    }
+}
+
+// The five placeholders of a line, with the replacements a poem could have;
+// the substitutions refer to `subject` and `object`, which must outlive them.
+std::vector<Substitution> lineSubstitutions(const std::string& subject, const std::string& object) {
+    return {{"*sub", subject},
+            {"*psub", "his"},
+            {"*ref", "himself"},
+            {"*obj", object},
+            {"*pobj", "its"}};
+}
+
+TEST(ReplaceEachTest, ReplacesAsOneReplacementAfterAnother) {
+    struct Row {
+        const char* name;
+        std::string subject;
+        std::string object;
+        std::string text;
+        std::string result;
+    };
+    const Row rows[] = {
+        {"a line", "the king", "the rose", "*sub loves *obj,\n", "the king loves the rose,\n"},
+        {"every placeholder", "he", "it", "*sub gives *psub heart to *obj for *pobj sake, *ref",
+         "he gives his heart to it for its sake, himself"},
+        {"no placeholder", "he", "it", "O the sea,\n", "O the sea,\n"},
+        {"placeholders side by side", "ab", "cd", "*sub*obj*sub", "abcdab"},
+        // Each of these takes the replacements one after another.
+        {"an object's text made of a placeholder", "he", "*sub", "*obj *sub", "*sub he"},
+        {"a subject's text made of a placeholder", "*obj", "it", "*sub *obj", "it it"},
+        // The byte after an empty replacement is skipped by its own scan only.
+        {"an empty subject", "", "it", "*sub*obj *sub*sub", "it *sub"},
+        {"a star close to a placeholder", "ub", "x", "*s*obj", "*sx"},
+        {"a placeholder spelt across a replacement", "bj", "it", "*o*sub", "it"},
+    };
+    for (const Row& row : rows) {
+        const std::vector<Substitution> substitutions = lineSubstitutions(row.subject, row.object);
+        EXPECT_EQ(edited(row.text,
+                         [&](TextBuffer& buffer, std::int32_t start) {
+                             replaceEach(substitutions, buffer, start);
+                         }),
+                  row.result)
+            << row.name;
+    }
+}
+
+// On texts dense with stars and placeholders, and replacements that are
+// empty, hold stars or grow the text past its buffer, one pass gives what
+// five replacements give.
+TEST(ReplaceEachTest, AgreesWithOneReplacementAfterAnother) {
+    std::uint64_t state = 1;
+    const auto below = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>((state >> 33) % bound);
+    };
+    const auto text = [&](std::size_t longest) {
+        static constexpr char kBytes[] = "*subjopref x";
+        std::string made;
+        for (std::size_t n = below(longest); n > 0; --n) made += kBytes[below(sizeof kBytes - 1)];
+        return made;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = text(30);
+        const std::string subject = text(8);
+        const std::string object = text(8);
+        const std::vector<Substitution> substitutions = lineSubstitutions(subject, object);
+        const std::string oneByOne = edited(line, [&](TextBuffer& buffer, std::int32_t start) {
+            for (const Substitution& substitution : substitutions) {
+                replaceAll(substitution.placeholder, substitution.replacement, buffer, start);
+            }
+        });
+        ASSERT_EQ(
+            edited(line, [&](TextBuffer& buffer,
+                             std::int32_t start) { replaceEach(substitutions, buffer, start); }),
+            oneByOne)
+            << "text \"" << line << "\", subject \"" << substitutions[0].replacement
+            << "\", object \"" << substitutions[3].replacement << "\"";
     }
 }
 
