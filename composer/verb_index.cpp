@@ -64,12 +64,27 @@ std::span<const std::int32_t> verbsOf(const VerbIndex& index, const Poet& poet,
 
 FittingVerbs makeFittingVerbs() {
     return FittingVerbs{
-        trackedAllocArray<std::span<const std::int32_t>>(kFirstRunCapacity, nullptr), 0,
-        kFirstRunCapacity, 0};
+        trackedAllocArray<std::span<const std::int32_t>>(kFirstRunCapacity, nullptr),
+        0,
+        kFirstRunCapacity,
+        0,
+        nullptr,
+        0,
+        nullptr,
+        0};
 }
 
 void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
                     const NounPhrase& subject, const NounPhrase& object) {
+    if (fitting.subjectTypes == subject.types && fitting.subjectTypeCount == subject.typeCount &&
+        fitting.objectTypes == object.types && fitting.objectTypeCount == object.typeCount &&
+        subject.types != nullptr && object.types != nullptr) {
+        return;
+    }
+    fitting.subjectTypes = subject.types;
+    fitting.subjectTypeCount = subject.typeCount;
+    fitting.objectTypes = object.types;
+    fitting.objectTypeCount = object.typeCount;
     fitting.runCount = 0;
     std::int64_t count = 0;
     for (std::int32_t subjectType :

@@ -32,13 +32,20 @@ struct FittingVerbs {
     std::int32_t runCount;
     std::int32_t capacity;
     std::int32_t verbCount;
+    // The types they were collected for, so that a line whose phrases carry
+    // the very same type arrays as the line before collects nothing again.
+    const std::int32_t* subjectTypes;
+    std::int32_t subjectTypeCount;
+    const std::int32_t* objectTypes;
+    std::int32_t objectTypeCount;
 };
 
 // Empty, with room for a few runs.
 FittingVerbs makeFittingVerbs();
 
 // Replaces the contents of `fitting` by the verbs that fit `subject` and
-// `object`.
+// `object`. The phrases' type arrays are the poet's, which never change: the
+// same arrays as at the last call give the same verbs, kept as they are.
 void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
                     const NounPhrase& subject, const NounPhrase& object);
 

@@ -107,13 +107,23 @@ TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
         {"none", {"/c/"}, {"/a/", "/b/", "/c/"}, {}},
     };
     FittingVerbs fitting = makeFittingVerbs();
-    for (const Row& row : rows) {
-        std::vector<std::int32_t> subjectTypes;
-        std::vector<std::int32_t> objectTypes;
-        collectFitting(fitting, index, poet, carrying(poet, row.subject, subjectTypes),
-                       carrying(poet, row.object, objectTypes));
+    // Each row's type arrays live on, as a poet's do: the next row's are others.
+    std::vector<std::vector<std::int32_t>> types(2 * std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        collectFitting(fitting, index, poet, carrying(poet, row.subject, types[2 * i]),
+                       carrying(poet, row.object, types[2 * i + 1]));
         EXPECT_EQ(fitting.verbCount, static_cast<std::int32_t>(row.verbs.size())) << row.name;
         EXPECT_EQ(fittingInOrder(poet, fitting), row.verbs) << row.name;
+    }
+    // The same arrays again, one row twice in a row: what was kept is right.
+    for (std::size_t i = std::size(rows); i-- > 0;) {
+        for (int again = 0; again < 2; ++again) {
+            const NounPhrase subject = carrying(poet, rows[i].subject, types[2 * i]);
+            const NounPhrase object = carrying(poet, rows[i].object, types[2 * i + 1]);
+            collectFitting(fitting, index, poet, subject, object);
+            EXPECT_EQ(fittingInOrder(poet, fitting), rows[i].verbs) << rows[i].name << " again";
+        }
     }
     releaseTrackedBlocks();
 }
