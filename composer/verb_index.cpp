@@ -41,25 +41,26 @@ VerbIndex indexVerbs(const Poet& poet) {
     sortByType(poet, nullptr, byObject, objectEnds,
                [](const Verb& verb) { return verb.objectType; });
     VerbIndex index{trackedAllocArray<std::int32_t>(poet.verbCount, nullptr),
-                    trackedAllocArray<std::int32_t>(poet.typeCount, nullptr)};
+                    trackedAllocArray<std::int32_t>(poet.typeCount, nullptr),
+                    trackedAllocArray<std::int32_t>(poet.verbCount, nullptr)};
     sortByType(poet, byObject, index.order, index.subjectEnds,
                [](const Verb& verb) { return verb.subjectType; });
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
+        index.objectTypes[i] = poet.verbs[index.order[i]].objectType;
+    }
     trackedFree(byObject);
     trackedFree(objectEnds);
     return index;
 }
 
-std::span<const std::int32_t> verbsOf(const VerbIndex& index, const Poet& poet,
-                                      std::int32_t subjectType, std::int32_t objectType) {
-    const std::int32_t* first =
-        index.order + (subjectType == 0 ? 0 : index.subjectEnds[subjectType - 1]);
-    const std::int32_t* last = index.order + index.subjectEnds[subjectType];
-    const auto objectOf = [&](std::int32_t verb) { return poet.verbs[verb].objectType; };
-    const std::int32_t* begin = std::partition_point(
-        first, last, [&](std::int32_t verb) { return objectOf(verb) < objectType; });
-    const std::int32_t* end = std::partition_point(
-        begin, last, [&](std::int32_t verb) { return objectOf(verb) == objectType; });
-    return {begin, end};
+std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
+                                      std::int32_t objectType) {
+    const std::int32_t first = subjectType == 0 ? 0 : index.subjectEnds[subjectType - 1];
+    const std::int32_t last = index.subjectEnds[subjectType];
+    const std::int32_t* types = index.objectTypes;
+    const std::int32_t* begin = std::lower_bound(types + first, types + last, objectType);
+    const std::int32_t* end = std::upper_bound(begin, types + last, objectType);
+    return {index.order + (begin - types), index.order + (end - types)};
 }
 
 FittingVerbs makeFittingVerbs() {
@@ -91,7 +92,7 @@ void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& p
          std::span(subject.types, static_cast<std::size_t>(subject.typeCount))) {
         for (std::int32_t objectType :
              std::span(object.types, static_cast<std::size_t>(object.typeCount))) {
-            const std::span<const std::int32_t> run = verbsOf(index, poet, subjectType, objectType);
+            const std::span<const std::int32_t> run = verbsOf(index, subjectType, objectType);
             if (run.empty()) continue;
             if (fitting.runCount == fitting.capacity) {
                 // The runs are disjoint and not empty: never more than the verbs.

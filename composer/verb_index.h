@@ -14,6 +14,7 @@ namespace bardolex {
 struct VerbIndex {
     std::int32_t* order;        // every verb, by subject type, then object type, then file order
     std::int32_t* subjectEnds;  // where each subject type's verbs end in `order`
+    std::int32_t* objectTypes;  // the object type of each verb of `order`, for its searches
 };
 
 // Indexes the verbs of `poet` in tracked blocks, which the caller owns (they
@@ -21,8 +22,8 @@ struct VerbIndex {
 VerbIndex indexVerbs(const Poet& poet);
 
 // The verbs of one subject type and one object type, in file order.
-std::span<const std::int32_t> verbsOf(const VerbIndex& index, const Poet& poet,
-                                      std::int32_t subjectType, std::int32_t objectType);
+std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
+                                      std::int32_t objectType);
 
 // The verbs that fit a line: the non-empty runs of `verbsOf` for each pair of
 // the phrases' types. A verb fits exactly one pair, since a phrase's types

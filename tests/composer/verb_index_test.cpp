@@ -75,9 +75,9 @@ TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
         {"/a/", "/c/", {}},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(texts(poet, verbsOf(index, poet, typeNamed(poet, row.subject),
-                                      typeNamed(poet, row.object))),
-                  row.verbs)
+        EXPECT_EQ(
+            texts(poet, verbsOf(index, typeNamed(poet, row.subject), typeNamed(poet, row.object))),
+            row.verbs)
             << row.subject << " " << row.object;
     }
     releaseTrackedBlocks();

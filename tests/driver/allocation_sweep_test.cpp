@@ -54,11 +54,13 @@ const Allocation kPoemRun[] = {
     {"the object text buffer", 256, "Couldnt allocate space for object string\n"},
     {"the poem buffer", 64000, "Ran out of memory allocating buffer to recieve poems\n"},
     // The verb index: counts and verbs by object type, then the index itself
-    // by subject type, and room for eight runs of fitting verbs.
+    // by subject type with its objects' types, and room for eight runs of
+    // fitting verbs.
     {"the counts by object type", 2 * sizeof(std::int32_t), nullptr},
     {"the verbs by object type", 2 * sizeof(std::int32_t), nullptr},
     {"the verbs by subject type", 2 * sizeof(std::int32_t), nullptr},
     {"the ends by subject type", 2 * sizeof(std::int32_t), nullptr},
+    {"the object types by subject type", 2 * sizeof(std::int32_t), nullptr},
     {"the fitting runs", 8 * sizeof(std::span<const std::int32_t>), nullptr},
     // Seed 1 draws the rose as subject and the king as object, which no verb
     // fits, so the composer first makes sure that some pair of nouns can.
