@@ -35,7 +35,7 @@ int realMain(int argc, char** argv) {
             write(kLintUsage);
             return 0;
         case LintAction::Version:
-            write("bardolex-lint " PROJECT_VERSION "\n");
+            write("bardolex-lint " BARDOLEX_VERSION "\n");
             return 0;
         case LintAction::Usage:
             if (!command.problem.empty()) write("bardolex-lint: " + command.problem + "\n", stderr);

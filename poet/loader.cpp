@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string_view>
 
 #include "base/tracked_memory.h"
 #include "poet/lines.h"
@@ -21,32 +20,17 @@ Poet* newPoet() {
     return poet;
 }
 
-namespace {
-
-struct Discovery {
-    TypeList types;
-    LineNames names;
-};
-
-}  // namespace
-
 void buildPoet(char* text, Poet& poet) {
     // Each line's names are found as the table reaches it, in one walk, and
     // kept for the parsers.
-    Discovery found{};
-    const LineTable table = prepareLines(
-        text,
-        [](void* context, std::int32_t index, std::int32_t count, std::string_view line) {
-            auto& discovery = *static_cast<Discovery*>(context);
-            addTypeNames(discovery.types, line, index, count, discovery.names);
-        },
-        &found);
-    finishTypeNames(found.types);
-    fillTypeArray(found.types, poet);
-    parseSections(table, found.types, found.names, poet);
+    TypeList types{};
+    LineNames names{};
+    const LineTable table = prepareAndDiscover(text, types, names);
+    fillTypeArray(types, poet);
+    parseSections(table, types, names, poet);
     // The numbers of the noun lines are the nouns' types now; where each line
     // begins is needed no more.
-    if (found.names.starts != nullptr) trackedFree(found.names.starts);
+    if (names.starts != nullptr) trackedFree(names.starts);
 }
 
 Poet* loadPoet(const char* fileName) {

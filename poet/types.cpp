@@ -251,4 +251,20 @@ std::int32_t findType(const TypeList& types, std::string_view name) {
     return held.number != 0 ? types.count - held.number : -1;
 }
 
+LineTable prepareAndDiscover(char* text, TypeList& types, LineNames& names) {
+    struct Discovery {
+        TypeList& types;
+        LineNames& names;
+    } found{types, names};
+    const LineTable table = prepareLines(
+        text,
+        [](void* context, std::int32_t index, std::int32_t count, std::string_view line) {
+            auto& discovery = *static_cast<Discovery*>(context);
+            addTypeNames(discovery.types, line, index, count, discovery.names);
+        },
+        &found);
+    finishTypeNames(types);
+    return table;
+}
+
 }  // namespace bardolex

@@ -83,6 +83,11 @@ void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, st
 // Gives back the blocks of `names` and leaves it empty.
 void releaseLineNames(LineNames& names);
 
+// The table of `text`'s prepared lines (as `prepareLines`), with every type
+// name discovered in the same walk: `types` finished, `names` holding each
+// line's names. Both start empty.
+LineTable prepareAndDiscover(char* text, TypeList& types, LineNames& names);
+
 // The index in Poet::types of the name with `TypeSlot::number` `number`.
 inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {
     return types.count - number;

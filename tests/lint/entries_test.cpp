@@ -4,26 +4,19 @@
 
 #include <string>
 
+#include "lint/checked_entries.h"
+
 namespace bardolex {
 
 namespace {
 
-struct Checked {
-    std::string findings;  // as bardolex-lint writes them
-    Vocabulary vocabulary;
-};
-
 Checked entriesOf(const std::string& text) {
-    const PreparedFile file(text);
-    Findings findings;
-    const Structure structure = checkStructure(file, findings);
-    Checked checked;
-    findings.list.clear();
-    checkExclamations(file, structure, findings);
-    checkNouns(file, structure, checked.vocabulary, findings);
-    checkQualities(file, structure, checked.vocabulary, findings);
-    for (const Finding& finding : findings.list) checked.findings += formatFinding("f", finding);
-    return checked;
+    return checkedEntries(text, [](const PreparedFile& file, const Structure& structure,
+                                   Vocabulary& vocabulary, Findings& findings) {
+        checkExclamations(file, structure, findings);
+        checkNouns(file, structure, vocabulary, findings);
+        checkQualities(file, structure, vocabulary, findings);
+    });
 }
 
 TEST(CheckEntriesTest, WhatALoadWouldHold) {

@@ -4,25 +4,18 @@
 
 #include <string>
 
+#include "lint/checked_entries.h"
+
 namespace bardolex {
 
 namespace {
 
-struct Checked {
-    std::string findings;  // as bardolex-lint writes them
-    Vocabulary vocabulary;
-};
-
 // `body` becomes the verbs section, from line 2; the nouns give the types.
 Checked verbsOf(const std::string& body) {
-    const PreparedFile file("x(it) /a/b/\n&VERBS\n" + body + "&ENDVERBS\n");
-    Findings findings;
-    const Structure structure = checkStructure(file, findings);
-    Checked checked;
-    findings.list.clear();
-    checkVerbs(file, structure, checked.vocabulary, findings);
-    for (const Finding& finding : findings.list) checked.findings += formatFinding("f", finding);
-    return checked;
+    return checkedEntries(
+        "x(it) /a/b/\n&VERBS\n" + body + "&ENDVERBS\n",
+        [](const PreparedFile& file, const Structure& structure, Vocabulary& vocabulary,
+           Findings& findings) { checkVerbs(file, structure, vocabulary, findings); });
 }
 
 TEST(CheckVerbsTest, HeadersAndTheirTemplates) {

@@ -42,14 +42,7 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
     const InProcessResult result = runInProcess([&] {
         Poet poet{};
         Discovery found;
-        const LineTable table = prepareLines(
-            text.data(),
-            [](void* into, std::int32_t index, std::int32_t count, std::string_view text) {
-                auto& discovery = *static_cast<Discovery*>(into);
-                addTypeNames(discovery.types, text, index, count, discovery.names);
-            },
-            &found);
-        finishTypeNames(found.types);
+        const LineTable table = prepareAndDiscover(text.data(), found.types, found.names);
         fillTypeArray(found.types, poet);
         const TypeList& types = found.types;
         Noun noun;

@@ -93,21 +93,14 @@ TEST(CollectTypeNamesTest, NamesAndIndicesWithoutATypeArray) {
     EXPECT_EQ(trackedBlockCount(), before);
 }
 
-TEST(AddTypeNamesTest, EachLinesNamesAreKeptInOrder) {
+TEST(PrepareAndDiscoverTest, EachLinesNamesAreKeptInOrder) {
     struct Found {
         TypeList types{};
         LineNames names{};
     };
     std::string text = "x /b/a/\nno names\n/a/ /c/";
     Found found;
-    const LineTable table = prepareLines(
-        text.data(),
-        [](void* context, std::int32_t index, std::int32_t count, std::string_view line) {
-            auto& into = *static_cast<Found*>(context);
-            addTypeNames(into.types, line, index, count, into.names);
-        },
-        &found);
-    finishTypeNames(found.types);
+    const LineTable table = prepareAndDiscover(text.data(), found.types, found.names);
     ASSERT_EQ(table.count, 3);
     const std::vector<std::int32_t> starts(found.names.starts, found.names.starts + 4);
     EXPECT_EQ(starts, (std::vector<std::int32_t>{0, 2, 2, 5}));
