@@ -186,6 +186,4 @@ void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
     }
 }
 
-char* duplicateString(const char* text) { return copyPrefix(text, std::strlen(text)); }
-
 }  // namespace bardolex

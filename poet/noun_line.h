@@ -57,7 +57,4 @@ void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
                         std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
                         const TypeList& types);
 
-// A tracked copy of `text`, NUL included.
-char* duplicateString(const char* text);
-
 }  // namespace bardolex

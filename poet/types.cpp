@@ -233,11 +233,6 @@ void fillTypeArray(const TypeList& types, Poet& poet) {
     }
 }
 
-void discoverTypes(LineTable table, TypeList& types, Poet& poet) {
-    collectTypeNames(table, types);
-    fillTypeArray(types, poet);
-}
-
 void releaseTypeNames(TypeList& types) {
     if (types.entries != nullptr) trackedFree(types.entries);
     if (types.names != nullptr) trackedFree(types.names);

@@ -54,11 +54,6 @@ void forEachTypeName(std::string_view line, Visit visit) {
     }
 }
 
-// Collects every type name of `table` into `types` and fills the Poet's
-// `typeCount` and `types`, the name found last at index 0. A file without
-// any name asks for a zero-byte type array, which ends the run.
-void discoverTypes(LineTable table, TypeList& types, Poet& poet);
-
 // Discovery a line at a time, for a caller that walks the lines itself:
 // from an empty `TypeList{}`, addTypeNames for every line in order, then
 // finishTypeNames once; the list is then as `collectTypeNames` leaves it.
@@ -93,12 +88,13 @@ inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {
     return types.count - number;
 }
 
-// The second half of `discoverTypes`: the Poet's `typeCount` and `types`
-// from a finished list.
+// The Poet's `typeCount` and `types` from a finished list, the name found
+// last at index 0. A list without any name asks for a zero-byte type array,
+// which ends the run.
 void fillTypeArray(const TypeList& types, Poet& poet);
 
-// The first half of `discoverTypes`: collects the names into `types` and
-// gives each entry its index, without a type array. A text without any name
+// Collects every type name of `table` into `types` and gives each entry its
+// index, without a type array. A text without any name
 // leaves `types` empty and takes no block.
 void collectTypeNames(LineTable table, TypeList& types);
 

@@ -143,16 +143,6 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
     }
 }
 
-TEST(DuplicateStringTest, CopiesIntoATrackedBlock) {
-    const char* copy = nullptr;
-    runInProcess([&] { copy = duplicateString(""); });
-    EXPECT_STREQ(copy, "");
-    runInProcess([&] { copy = duplicateString("the sea"); });
-    EXPECT_STREQ(copy, "the sea");
-    EXPECT_EQ(trackedBlockCount(), 2);
-    releaseTrackedBlocks();
-}
-
 }  // namespace
 
 }  // namespace bardolex

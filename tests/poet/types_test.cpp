@@ -16,8 +16,10 @@ namespace {
 
 std::vector<std::string> discovered(std::string text) {
     Poet poet{};
-    TypeList types;
-    discoverTypes(prepareLines(text.data()), types, poet);
+    TypeList types{};
+    LineNames names{};
+    prepareAndDiscover(text.data(), types, names);
+    fillTypeArray(types, poet);
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < poet.typeCount; ++i) {
         names.emplace_back(poet.types[i].name);
@@ -62,8 +64,10 @@ TEST(DiscoverTypesTest, AFileWithoutNamesAsksForZeroBytes) {
     std::string text = "&NOUNS\nno names here\n";
     const InProcessResult result = runInProcess([&] {
         Poet poet{};
-        TypeList types;
-        discoverTypes(prepareLines(text.data()), types, poet);
+        TypeList types{};
+        LineNames names{};
+        prepareAndDiscover(text.data(), types, names);
+        fillTypeArray(types, poet);
     });
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(result.output, "Couldnt allocate 0 bytes\nRan out of memory\n");
