@@ -17,8 +17,8 @@ namespace {
 std::vector<std::string> discovered(std::string text) {
     Poet poet{};
     TypeList types{};
-    LineNames names{};
-    prepareAndDiscover(text.data(), types, names);
+    LineNames lineNames{};
+    prepareAndDiscover(text.data(), types, lineNames);
     fillTypeArray(types, poet);
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < poet.typeCount; ++i) {
