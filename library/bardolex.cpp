@@ -239,18 +239,36 @@ int bardolex_run(int argc, const char* const* argv, char** output, size_t* lengt
                                output, length);
 }
 
-int bardolex_lint(const char* text, size_t length, const char* name, char** report,
-                  size_t* report_length) {
-    if (text == nullptr && length > 0) return bardolex::printedBy(nullptr, report, report_length);
-    return bardolex::printedBy(
+namespace bardolex {
+namespace {
+
+int lintWith(const char* text, std::size_t length, const char* name, const LintOptions& options,
+             char** report, std::size_t* report_length) {
+    if (text == nullptr && length > 0) return printedBy(nullptr, report, report_length);
+    return printedBy(
         [&](std::string& printed) {
-            bardolex::LintResult linted =
-                bardolex::lintPoetFile(name != nullptr ? name : "poet.txt",
-                                       std::string_view(text != nullptr ? text : "", length));
+            LintResult linted =
+                lintPoetFile(name != nullptr ? name : "poet.txt",
+                             std::string_view(text != nullptr ? text : "", length), options);
             printed = std::move(linted.report);
             return linted.status;
         },
         report, report_length);
+}
+
+}  // namespace
+}  // namespace bardolex
+
+int bardolex_lint(const char* text, size_t length, const char* name, char** report,
+                  size_t* report_length) {
+    return bardolex::lintWith(text, length, name, bardolex::LintOptions{}, report, report_length);
+}
+
+int bardolex_lint_json(const char* text, size_t length, const char* name, char** json,
+                       size_t* json_length) {
+    bardolex::LintOptions options;
+    options.json = true;
+    return bardolex::lintWith(text, length, name, options, json, json_length);
 }
 
 void bardolex_free(void* block) { std::free(block); }

@@ -116,6 +116,16 @@ BARDOLEX_EXPORT int bardolex_run(int argc, const char* const* argv, char** outpu
 BARDOLEX_EXPORT int bardolex_lint(const char* text, size_t length, const char* name, char** report,
                                   size_t* report_length);
 
+/*
+ * As bardolex_lint(), but *json is set to exactly what `bardolex-lint
+ * --format=json NAME` prints for a file holding these bytes: one JSON
+ * document with every finding, its line, severity, message and notes, for
+ * callers that want the findings rather than the text. Returns the same
+ * status, and -1 with *json NULL in the same cases.
+ */
+BARDOLEX_EXPORT int bardolex_lint_json(const char* text, size_t length, const char* name,
+                                       char** json, size_t* json_length);
+
 /* Gives back a string that the library gave out. NULL does nothing. */
 BARDOLEX_EXPORT void bardolex_free(void* block);
 

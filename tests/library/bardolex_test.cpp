@@ -189,6 +189,14 @@ TEST(LibraryTest, LintIsTheLinter) {
         const ProgramResult command = runProgram(BARDOLEX_LINT_BINARY, {"poet.txt"}, dir.path());
         EXPECT_EQ(report.str(length), command.output) << fixture.name;
         EXPECT_EQ(status, command.status) << fixture.name;
+
+        Owned json;
+        const int jsonStatus = bardolex_lint_json(fixture.file.data(), fixture.file.size(),
+                                                  "poet.txt", &json.text, &length);
+        const ProgramResult jsonCommand =
+            runProgram(BARDOLEX_LINT_BINARY, {"--format=json", "poet.txt"}, dir.path());
+        EXPECT_EQ(json.str(length), jsonCommand.output) << fixture.name;
+        EXPECT_EQ(jsonStatus, jsonCommand.status) << fixture.name;
     }
 }
 
@@ -204,6 +212,8 @@ TEST(LibraryTest, MisuseAndNullsAreHandled) {
     EXPECT_EQ(bardolex_compose(nullptr, 1, 6, 60, &poem, nullptr, nullptr), BARDOLEX_MISUSE);
     EXPECT_EQ(bardolex_run(1, nullptr, &poem, nullptr), -1);
     EXPECT_EQ(bardolex_lint("x", 1, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(bardolex_lint_json(nullptr, 1, nullptr, &poem, nullptr), -1);
+    EXPECT_EQ(poem, nullptr);
     bardolex_close(nullptr);
     bardolex_free(nullptr);
     // An empty text loads as an empty file does: no type name, no type array.
