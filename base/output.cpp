@@ -4,34 +4,23 @@
 #include <cstdio>
 
 namespace bardolex {
-namespace {
 
-thread_local OutputSink sink = {nullptr, nullptr};
-
-}  // namespace
-
-void writeOutput(std::string_view text) {
-    if (sink.write != nullptr) {
-        sink.write(sink.state, text);
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
+Output standardOutput() {
+    return Output{
+        [](void*, std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); },
+        nullptr};
 }
 
-void writeDecimal(std::int64_t value) {
+void write(const Output& output, std::string_view text) { output.write(output.state, text); }
+
+void writeDecimal(const Output& output, std::int64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    writeOutput({digits, static_cast<std::size_t>(end - digits)});
+    write(output, {digits, static_cast<std::size_t>(end - digits)});
 }
 
-void flushOutput() {
-    if (sink.write == nullptr) std::fflush(stdout);
-}
-
-OutputSink setOutputSink(OutputSink replacement) {
-    const OutputSink previous = sink;
-    sink = replacement;
-    return previous;
+void writeStatus(const Output& output, const Status& status) {
+    forEachPiece(status, [&](std::string_view piece) { write(output, piece); });
 }
 
 }  // namespace bardolex

@@ -1,33 +1,30 @@
-// Output, the program's only channel: every message, the help text and the
-// poem go through here, written as plain bytes and never as formats, to
-// standard output or to where this thread's sink sends them.
+// Output, the command's only channel: the help text, the poem and a
+// failure's lines go through a sink, as plain bytes and never as formats.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace bardolex {
 
-// Writes the bytes of `text`, unchanged.
-void writeOutput(std::string_view text);
-
-// Writes `value` in signed decimal, as the messages that carry a number need.
-void writeDecimal(std::int64_t value);
-
-// Pushes everything written so far out to standard output; nothing to do
-// while a sink is set.
-void flushOutput();
-
-// Where this thread's output goes instead of standard output: `write` gets
-// every piece of it, in order, with `state`. A null `write` stands for
-// standard output.
-struct OutputSink {
+// Where output goes: `write` gets every piece of it, in order, with `state`.
+struct Output {
     void (*write)(void* state, std::string_view bytes);
     void* state;
 };
 
-// Sets this thread's sink and returns the one it replaces.
-OutputSink setOutputSink(OutputSink sink);
+// The process's standard output, through its stdio buffer.
+Output standardOutput();
+
+// Writes the bytes of `text`, unchanged.
+void write(const Output& output, std::string_view text);
+
+// Writes `value` in signed decimal.
+void writeDecimal(const Output& output, std::int64_t value);
+
+// Writes the lines of a failure; nothing for a status that is ok.
+void writeStatus(const Output& output, const Status& status);
 
 }  // namespace bardolex

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/tracked_memory.h"
 #include "composer/phrase.h"
 #include "composer/substitute.h"
 #include "composer/verb_index.h"
@@ -51,25 +50,29 @@ PreviousPhrase remember(const NounPhrase& phrase) {
 
 // Whether re-picking bare nouns can ever find a fit: some verb's subject type
 // and object type are each carried by some noun.
-bool somePairFits(const Poet& poet) {
-    auto* carried = static_cast<bool*>(trackedAlloc(poet.typeCount, nullptr));
+Status somePairFits(BlockRegistry& blocks, const Poet& poet, bool& found) {
+    bool* carried = nullptr;
+    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, carried); !status.ok()) {
+        return status;
+    }
     std::fill(carried, carried + poet.typeCount, false);
     for (const Noun& noun : std::span(poet.nouns, static_cast<std::size_t>(poet.nounCount))) {
         for (std::int32_t type : std::span(noun.types, static_cast<std::size_t>(noun.typeCount))) {
             carried[type] = true;
         }
     }
-    const bool found = std::any_of(poet.verbs, poet.verbs + poet.verbCount, [&](const Verb& verb) {
+    found = std::any_of(poet.verbs, poet.verbs + poet.verbCount, [&](const Verb& verb) {
         return carried[verb.subjectType] && carried[verb.objectType];
     });
-    trackedFree(carried);
-    return found;
+    trackedFree(blocks, carried);
+    return Status{};
 }
 
 // What one poem's lines share: the verb index, the fitting verbs of the
 // current line, and whether any pair of bare nouns fits at all (asked only
 // when a line first needs re-picks).
 struct Composition {
+    BlockRegistry& blocks;
     const Poet& poet;
     VerbIndex index;
     FittingVerbs fitting;
@@ -77,61 +80,69 @@ struct Composition {
 };
 
 // Collects the verbs that fit the phrases, drawing both phrases again while
-// none does; returns how many fit.
-std::int32_t fitAfterRepicks(Composition& composition, RandomSource& random, NounPhrase& subject,
-                             NounPhrase& object) {
+// none does; sets `count` to how many fit.
+Status fitAfterRepicks(Composition& composition, RandomSource& random, NounPhrase& subject,
+                       NounPhrase& object, std::int32_t& count) {
     const Poet& poet = composition.poet;
-    const auto collect = [&] {
-        collectFitting(composition.fitting, composition.index, poet, subject, object);
-        return composition.fitting.verbCount;
-    };
-    std::int32_t count = collect();
-    if (count > 0) return count;
+    if (Status status =
+            collectFitting(composition.fitting, composition.index, poet, subject, object);
+        !status.ok()) {
+        return status;
+    }
+    count = composition.fitting.verbCount;
+    if (count > 0) return Status{};
     std::optional<bool>& pairsCanFit = composition.pairsCanFit;
-    if (!pairsCanFit.has_value()) pairsCanFit = somePairFits(poet);
-    if (!*pairsCanFit) shutdown(kNoFit);
+    if (!pairsCanFit.has_value()) {
+        bool found = false;
+        if (Status status = somePairFits(composition.blocks, poet, found); !status.ok()) {
+            return status;
+        }
+        pairsCanFit = found;
+    }
+    if (!*pairsCanFit) return failure({kNoFit});
     for (std::int64_t repicks = 0; count == 0; ++repicks) {
-        if (repicks == kMaxRepicks) shutdown(kNoFit);
+        if (repicks == kMaxRepicks) return failure({kNoFit});
         pickNoun(poet, random, subject);
         pickNoun(poet, random, object);
-        count = collect();
+        if (Status status =
+                collectFitting(composition.fitting, composition.index, poet, subject, object);
+            !status.ok()) {
+            return status;
+        }
+        count = composition.fitting.verbCount;
     }
-    return count;
+    return Status{};
 }
 
-void writeText(TextBuffer& buffer, std::initializer_list<std::string_view> parts) {
+// Writes `parts` into `buffer` at `start`; the text before `start` is kept.
+Status writeParts(TextBuffer& buffer, std::int32_t start,
+                  std::initializer_list<std::string_view> parts) {
     std::size_t length = 0;
     for (std::string_view part : parts) length += part.size();
-    reserveText(buffer, static_cast<std::int64_t>(length) + 1, 0);
-    char* out = buffer.data;
+    if (Status status = reserveText(buffer, start + static_cast<std::int64_t>(length) + 1, start);
+        !status.ok()) {
+        return status;
+    }
+    char* out = buffer.data + start;
     for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
     *out = '\0';
+    return Status{};
 }
 
-void writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
+Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
     if (phrase.nounIndex == previous.nounIndex && phrase.quality == previous.quality) {
-        writeText(*phrase.text, {pronoun(repeated, phrase.gender)});
-    } else if (phrase.quality != nullptr) {
-        writeText(*phrase.text,
-                  {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text});
-    } else {
-        writeText(*phrase.text, {phrase.noun->text});
+        return writeParts(*phrase.text, 0, {pronoun(repeated, phrase.gender)});
     }
+    if (phrase.quality != nullptr) {
+        return writeParts(
+            *phrase.text, 0,
+            {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text});
+    }
+    return writeParts(*phrase.text, 0, {phrase.noun->text});
 }
 
-// Appends `parts` to the poem at `start`; the text before `start` is kept.
-void writeLine(TextBuffer& poem, std::int32_t start,
-               std::initializer_list<std::string_view> parts) {
-    std::size_t length = 0;
-    for (std::string_view part : parts) length += part.size();
-    reserveText(poem, start + static_cast<std::int64_t>(length) + 1, start);
-    char* out = poem.data + start;
-    for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
-    *out = '\0';
-}
-
-void substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
-                            const NounPhrase& object) {
+Status substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
+                              const NounPhrase& object) {
     const Substitution substitutions[] = {
         {"*sub", subject.text->data},
         {"*psub", pronoun(kPronouns.possessive, subject.gender)},
@@ -139,32 +150,29 @@ void substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhra
         {"*obj", object.text->data},
         {"*pobj", pronoun(kPronouns.possessive, object.gender)},
     };
-    replaceEach(substitutions, poem, start);
+    return replaceEach(substitutions, poem, start);
 }
 
-void transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {
+Status transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {
     const std::int32_t t = randomBelow(random, 100);
     if (t < kNewObjectBelow) {
         pickNoun(poet, random, object);
     } else if (t < kNewSubjectBelow) {
         pickNoun(poet, random, subject);
     } else if (t < kObjectQualityBelow) {
-        pickQuality(poet, random, object);
+        return pickQuality(poet, random, object);
     } else if (t < kSubjectQualityBelow) {
-        pickQuality(poet, random, subject);
+        return pickQuality(poet, random, subject);
     } else if (t < kSwapBelow) {
         std::swap(subject, object);
     }
+    return Status{};
 }
 
 }  // namespace
 
-void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, RandomSource& random) {
-    composePoem(buffers, poet, nullptr, shape, random);
-}
-
-void composePoem(PoemBuffers& buffers, const Poet& poet, const VerbIndex* index, PoemShape shape,
-                 RandomSource& random) {
+Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
+                   const VerbIndex* index, PoemShape shape, RandomSource& random) {
     NounPhrase subject{};
     NounPhrase object{};
     subject.text = &buffers.subject;
@@ -173,36 +181,58 @@ void composePoem(PoemBuffers& buffers, const Poet& poet, const VerbIndex* index,
     pickNoun(poet, random, object);
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
-    Composition composition{poet, index != nullptr ? *index : indexVerbs(poet), makeFittingVerbs(),
-                            std::nullopt};
+    Composition composition{blocks, poet, {}, {}, std::nullopt};
+    if (index != nullptr) {
+        composition.index = *index;
+    } else if (Status status = indexVerbs(blocks, poet, composition.index); !status.ok()) {
+        return status;
+    }
+    if (Status status = makeFittingVerbs(blocks, composition.fitting); !status.ok()) {
+        return status;
+    }
 
     TextBuffer& poem = buffers.poem;
     poem.data[0] = '\0';
     std::int32_t length = 0;
     for (std::int32_t line = 0; line < shape.linesPerPoem; ++line) {
-        const std::int32_t count = fitAfterRepicks(composition, random, subject, object);
+        std::int32_t count = 0;
+        if (Status status = fitAfterRepicks(composition, random, subject, object, count);
+            !status.ok()) {
+            return status;
+        }
         const Verb& verb = fittingVerb(composition.fitting, poet, randomBelow(random, count));
         const char* exclamation = nullptr;
         if (randomBelow(random, 100) <= kExclamationAtMost) {
             exclamation = poet.exclamations[randomBelow(random, poet.exclamationCount)];
         }
-        writePhrase(object, previousObject, kPronouns.object);
-        writePhrase(subject, previousSubject, kPronouns.subject);
-        if (exclamation != nullptr) {
-            writeLine(poem, length, {exclamation, " ", verb.text, kLineEnd});
-        } else {
-            writeLine(poem, length, {verb.text, kLineEnd});
+        if (Status status = writePhrase(object, previousObject, kPronouns.object); !status.ok()) {
+            return status;
         }
-        substitutePlaceholders(poem, length, subject, object);
+        if (Status status = writePhrase(subject, previousSubject, kPronouns.subject);
+            !status.ok()) {
+            return status;
+        }
+        if (Status status = exclamation != nullptr
+                                ? writeParts(poem, length, {exclamation, " ", verb.text, kLineEnd})
+                                : writeParts(poem, length, {verb.text, kLineEnd});
+            !status.ok()) {
+            return status;
+        }
+        if (Status status = substitutePlaceholders(poem, length, subject, object); !status.ok()) {
+            return status;
+        }
         char& first = poem.data[length];
         if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-        wrapLine(poem, length, shape.lineWidth);
+        if (Status status = wrapLine(poem, length, shape.lineWidth); !status.ok()) return status;
         length += static_cast<std::int32_t>(std::strlen(poem.data + length));
         previousSubject = remember(subject);
         previousObject = remember(object);
-        transition(poet, random, subject, object);
+        if (Status status = transition(poet, random, subject, object); !status.ok()) {
+            return status;
+        }
     }
     if (shape.linesPerPoem > 0) poem.data[length - std::ssize(kLineEnd)] = '.';
+    return Status{};
 }
 
 }  // namespace bardolex

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
 #include "composer/random.h"
 #include "composer/text_buffer.h"
 #include "composer/verb_index.h"
@@ -33,19 +35,18 @@ inline constexpr BufferPlan kObjectBuffer = {256, "Couldnt allocate space for ob
 inline constexpr BufferPlan kPoemBuffer = {
     64000, "Ran out of memory allocating buffer to recieve poems\n"};
 
-inline TextBuffer makeTextBuffer(const BufferPlan& plan) {
-    return makeTextBuffer(plan.capacity, plan.failMessage);
+inline Status makeTextBuffer(BlockRegistry& blocks, const BufferPlan& plan, TextBuffer& buffer) {
+    return makeTextBuffer(blocks, plan.capacity, plan.failMessage, buffer);
 }
 
 // Writes the poem into `buffers.poem` as one NUL-terminated text, drawing
-// every choice from `random`. When no pair of nouns can take any verb, or a
-// line finds none in a million re-picks, ends the run through
-// `shutdown("Couldnt find nouns to fit any verb\n")`.
-void composePoem(PoemBuffers& buffers, const Poet& poet, PoemShape shape, RandomSource& random);
-
-// The same with the poet's verb index built already (`indexVerbs`), as a
-// caller that composes many poems from one poet keeps it; null builds one.
-void composePoem(PoemBuffers& buffers, const Poet& poet, const VerbIndex* index, PoemShape shape,
-                 RandomSource& random);
+// every choice from `random`, with the poet's verb index (`indexVerbs`) as a
+// caller that composes many poems from one poet keeps it, or null to build
+// one. Its own blocks are taken in `blocks`. When no pair of nouns can take
+// any verb, or a line finds none in a million re-picks, returns the failure
+// "Couldnt find nouns to fit any verb\n"; a refused block is the failure of
+// its allocation.
+Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
+                   const VerbIndex* index, PoemShape shape, RandomSource& random);
 
 }  // namespace bardolex

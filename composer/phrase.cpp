@@ -1,7 +1,5 @@
 #include "composer/phrase.h"
 
-#include "base/tracked_memory.h"
-
 namespace bardolex {
 
 void refreshPhrase(NounPhrase& phrase) {
@@ -19,13 +17,14 @@ void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase) {
     refreshPhrase(phrase);
 }
 
-void pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase) {
+Status pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase) {
     const Noun& noun = *phrase.noun;
-    if (noun.typeCount == 0) shutdown("Strangely this noun had no types\n");
+    if (noun.typeCount == 0) return failure({"Strangely this noun had no types\n"});
     const NounType& type = poet.types[noun.types[randomBelow(random, noun.typeCount)]];
-    if (type.qualityCount == 0) return;
+    if (type.qualityCount == 0) return Status{};
     phrase.quality = &type.qualities[randomBelow(random, type.qualityCount)];
     refreshPhrase(phrase);
+    return Status{};
 }
 
 }  // namespace bardolex

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/status.h"
 #include "composer/random.h"
 #include "composer/text_buffer.h"
 #include "poet/model.h"
@@ -50,7 +51,8 @@ void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase);
 
 // Draws one of the noun's own types and, when that type has qualities, one of
 // them, which replaces any earlier quality. A type without qualities leaves
-// the phrase as it was. A noun without types ends the run.
-void pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase);
+// the phrase as it was. A noun without types, which no loaded Poet holds, is
+// the failure "Strangely this noun had no types\n".
+Status pickQuality(const Poet& poet, RandomSource& random, NounPhrase& phrase);
 
 }  // namespace bardolex

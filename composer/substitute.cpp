@@ -7,9 +7,6 @@ namespace bardolex {
 
 namespace {
 
-// No match, no break.
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
 // The first occurrence of `placeholder` in text[from, end), or kNone.
 std::size_t find(const char* text, std::size_t from, std::size_t end,
                  std::string_view placeholder) {
@@ -38,33 +35,43 @@ std::size_t find(const char* text, std::size_t from, std::size_t end,
 // output written so far, then the input not yet read. The output is built in
 // the buffer's room behind the line and moved over the line at the end, so
 // each byte is copied a bounded number of times however many matches there are.
-void replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
-                std::int32_t start) {
+Status replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
+                  std::int32_t start) {
     const auto first = static_cast<std::size_t>(start);
     const std::size_t end = first + std::strlen(buffer.data + first);
     std::size_t match = find(buffer.data, first, end, placeholder);
-    if (match == kNone) return;
+    if (match == kNone) return Status{};
 
     const bool recurs = replacement.find(placeholder, 1) != std::string_view::npos;
     const std::size_t out = end + 1;  // where the output starts
     std::size_t written = 0;
     std::size_t read = first;  // the next input byte
-    // Room for `count` more output bytes; the block may move, so sources in
-    // it are taken only afterwards.
-    const auto makeRoom = [&](std::size_t count) {
+    // Room for `count` more output bytes, or null when it is refused; the
+    // block may move, so sources in it are taken only afterwards.
+    Status failed;
+    const auto makeRoom = [&](std::size_t count) -> char* {
         const auto keep = static_cast<std::int64_t>(out + written);
-        reserveText(buffer, keep + static_cast<std::int64_t>(count) + 1, keep);
+        if (Status status = reserveText(buffer, keep + static_cast<std::int64_t>(count) + 1, keep);
+            !status.ok()) {
+            failed = status;
+            return nullptr;
+        }
         return buffer.data + out + written;
     };
     const auto appendReplacement = [&] {
-        std::memcpy(makeRoom(replacement.size()), replacement.data(), replacement.size());
+        char* to = makeRoom(replacement.size());
+        if (to == nullptr) return false;
+        std::memcpy(to, replacement.data(), replacement.size());
         written += replacement.size();
+        return true;
     };
     const auto appendInput = [&](std::size_t count) {
         char* to = makeRoom(count);
+        if (to == nullptr) return false;
         std::memcpy(to, buffer.data + read, count);
         written += count;
         read += count;
+        return true;
     };
     // A byte of the text being scanned: the output, then the unread input.
     const auto at = [&](std::size_t position) {
@@ -74,11 +81,11 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
     };
     // `position` is a match in the text being scanned, counted from `first`.
     for (std::size_t position = match - first;;) {
-        if (position > written) appendInput(position - written);
+        if (position > written && !appendInput(position - written)) return failed;
         const std::size_t fromOutput = std::min(written - position, placeholder.size());
         written = position;
         read += placeholder.size() - fromOutput;
-        appendReplacement();
+        if (!appendReplacement()) return failed;
 
         // The scan moves on by one byte, so a match may begin inside the
         // replacement and run on into the input; unless the replacement holds
@@ -103,9 +110,10 @@ void replaceAll(std::string_view placeholder, std::string_view replacement, Text
             position = written + (match - read);
         }
     }
-    appendInput(end - read);
+    if (!appendInput(end - read)) return failed;
     std::memmove(buffer.data + first, buffer.data + out, written);
     buffer.data[first + written] = '\0';
+    return Status{};
 }
 
 namespace {
@@ -153,8 +161,8 @@ bool replacementsAreInert(std::span<const Substitution> substitutions, std::size
 // before its own turn: each "*" starts a match of a later placeholder exactly
 // when it starts one in the text as it is. So the matches are found in one
 // scan and replaced in one copy.
-void replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
-                 std::int32_t start) {
+Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                   std::int32_t start) {
     struct Match {
         std::size_t at;
         const Substitution* substitution;
@@ -180,16 +188,23 @@ void replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer
     }
     if (!onePass) {
         for (const Substitution& substitution : substitutions) {
-            replaceAll(substitution.placeholder, substitution.replacement, buffer, start);
+            if (Status status =
+                    replaceAll(substitution.placeholder, substitution.replacement, buffer, start);
+                !status.ok()) {
+                return status;
+            }
         }
-        return;
+        return Status{};
     }
-    if (count == 0) return;
+    if (count == 0) return Status{};
     // Built in the room behind the text, where nothing is written over
     // before it is read, then moved over it.
     const std::size_t out = end + 1;
-    reserveText(buffer, static_cast<std::int64_t>(out + grownEnd - first) + 1,
-                static_cast<std::int64_t>(out));
+    if (Status status = reserveText(buffer, static_cast<std::int64_t>(out + grownEnd - first) + 1,
+                                    static_cast<std::int64_t>(out));
+        !status.ok()) {
+        return status;
+    }
     char* text = buffer.data;
     std::size_t written = out;
     std::size_t read = first;
@@ -205,6 +220,7 @@ void replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer
     written += end - read;
     std::memmove(text + first, text + out, written - out);
     text[first + written - out] = '\0';
+    return Status{};
 }
 
 }  // namespace bardolex

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/status.h"
 #include "composer/text_buffer.h"
 
 namespace bardolex {
@@ -15,9 +16,10 @@ namespace bardolex {
 // the scan moves on by one character, so a match may begin inside the
 // inserted text; but when the placeholder occurs in the replacement after its
 // first character, the scan resumes after the replacement, so the text
-// cannot grow without end.
-void replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
-                std::int32_t start);
+// cannot grow without end. A refused room for the text is the failure
+// returned, the text then left part done.
+Status replaceAll(std::string_view placeholder, std::string_view replacement, TextBuffer& buffer,
+                  std::int32_t start);
 
 struct Substitution {
     std::string_view placeholder;
@@ -29,7 +31,7 @@ struct Substitution {
 // the texts of almost every line; otherwise one `replaceAll` after another.
 // Each placeholder is at least two bytes long, starts with a "*" and holds no
 // other.
-void replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
-                 std::int32_t start);
+Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                   std::int32_t start);
 
 }  // namespace bardolex

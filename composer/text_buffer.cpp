@@ -4,14 +4,17 @@
 #include <cstring>
 #include <limits>
 
-#include "base/tracked_memory.h"
-
 namespace bardolex {
 
-TextBuffer makeTextBuffer(std::int32_t capacity, const char* failMessage) {
-    auto* data = static_cast<char*>(trackedAlloc(capacity, failMessage));
-    data[0] = '\0';
-    return TextBuffer{data, capacity, failMessage};
+Status makeTextBuffer(BlockRegistry& blocks, std::int32_t capacity, const char* failMessage,
+                      TextBuffer& buffer) {
+    buffer = TextBuffer{&blocks, nullptr, 0, failMessage};
+    if (Status status = trackedArray(blocks, capacity, failMessage, buffer.data); !status.ok()) {
+        return status;
+    }
+    buffer.data[0] = '\0';
+    buffer.capacity = capacity;
+    return Status{};
 }
 
 std::int64_t grownCapacity(std::int64_t capacity, std::int64_t needed) {
@@ -20,14 +23,19 @@ std::int64_t grownCapacity(std::int64_t capacity, std::int64_t needed) {
     return std::max(needed, std::min(capacity * 2, kLargest));
 }
 
-void reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
-    if (needed <= buffer.capacity) return;
+Status reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
+    if (needed <= buffer.capacity) return Status{};
     const std::int64_t capacity = grownCapacity(buffer.capacity, needed);
-    auto* data = static_cast<char*>(trackedAllocBytes(capacity, buffer.failMessage));
+    char* data = nullptr;
+    if (Status status = trackedArray(*buffer.blocks, capacity, buffer.failMessage, data);
+        !status.ok()) {
+        return status;
+    }
     std::memcpy(data, buffer.data, static_cast<std::size_t>(keep));
-    trackedFree(buffer.data);
+    trackedFree(*buffer.blocks, buffer.data);
     buffer.data = data;
     buffer.capacity = static_cast<std::int32_t>(capacity);
+    return Status{};
 }
 
 }  // namespace bardolex

@@ -2,18 +2,28 @@
 // blocks that are replaced by larger ones when a text would not fit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "base/status.h"
+#include "base/tracked_memory.h"
 
 namespace bardolex {
 
+// No position: no match, no break.
+inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 struct TextBuffer {
+    BlockRegistry* blocks;  // where its blocks are taken
     char* data;
     std::int32_t capacity;
-    const char* failMessage;  // written if a block for it is refused
+    const char* failMessage;  // written first if a block for it is refused
 };
 
-// A buffer of `capacity` bytes, holding the empty text.
-TextBuffer makeTextBuffer(std::int32_t capacity, const char* failMessage);
+// A buffer of `capacity` bytes in `blocks`, holding the empty text, or the
+// failure of its refused block.
+Status makeTextBuffer(BlockRegistry& blocks, std::int32_t capacity, const char* failMessage,
+                      TextBuffer& buffer);
 
 // The size a buffer of `capacity` bytes grows to when it needs `needed`
 // (more than `capacity`): twice its size, or `needed` when that is more, but
@@ -23,8 +33,9 @@ std::int64_t grownCapacity(std::int64_t capacity, std::int64_t needed);
 
 // Makes room for `needed` bytes, NUL included. When the block is too small it
 // is replaced by one of `grownCapacity` bytes that starts with the old
-// block's first `keep` bytes; the old block is freed. A refused block ends
-// the run with the buffer's failMessage.
-void reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep);
+// block's first `keep` bytes; the old block is freed. A refused block is the
+// failure returned, with the buffer's failMessage; the buffer is then as it
+// was.
+Status reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep);
 
 }  // namespace bardolex

@@ -33,24 +33,33 @@ constexpr std::int32_t kFirstRunCapacity = 8;
 
 }  // namespace
 
-VerbIndex indexVerbs(const Poet& poet) {
+Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     // Sorting by object type first and then, stably, by subject type leaves
     // each pair's verbs together in file order.
-    auto* objectEnds = trackedAllocArray<std::int32_t>(poet.typeCount, nullptr);
-    auto* byObject = trackedAllocArray<std::int32_t>(poet.verbCount, nullptr);
+    index = VerbIndex{};
+    std::int32_t* objectEnds = nullptr;
+    std::int32_t* byObject = nullptr;
+    for (Status status : {trackedArray(blocks, poet.typeCount, nullptr, objectEnds),
+                          trackedArray(blocks, poet.verbCount, nullptr, byObject)}) {
+        if (!status.ok()) return status;
+    }
     sortByType(poet, nullptr, byObject, objectEnds,
                [](const Verb& verb) { return verb.objectType; });
-    VerbIndex index{trackedAllocArray<std::int32_t>(poet.verbCount, nullptr),
-                    trackedAllocArray<std::int32_t>(poet.typeCount, nullptr),
-                    trackedAllocArray<std::int32_t>(poet.verbCount, nullptr)};
-    sortByType(poet, byObject, index.order, index.subjectEnds,
+    VerbIndex built{};
+    for (Status status : {trackedArray(blocks, poet.verbCount, nullptr, built.order),
+                          trackedArray(blocks, poet.typeCount, nullptr, built.subjectEnds),
+                          trackedArray(blocks, poet.verbCount, nullptr, built.objectTypes)}) {
+        if (!status.ok()) return status;
+    }
+    sortByType(poet, byObject, built.order, built.subjectEnds,
                [](const Verb& verb) { return verb.subjectType; });
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
-        index.objectTypes[i] = poet.verbs[index.order[i]].objectType;
+        built.objectTypes[i] = poet.verbs[built.order[i]].objectType;
     }
-    trackedFree(byObject);
-    trackedFree(objectEnds);
-    return index;
+    trackedFree(blocks, byObject);
+    trackedFree(blocks, objectEnds);
+    index = built;
+    return Status{};
 }
 
 std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
@@ -63,29 +72,21 @@ std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subje
     return {index.order + (begin - types), index.order + (end - types)};
 }
 
-FittingVerbs makeFittingVerbs() {
-    return FittingVerbs{
-        trackedAllocArray<std::span<const std::int32_t>>(kFirstRunCapacity, nullptr),
-        0,
-        kFirstRunCapacity,
-        0,
-        nullptr,
-        0,
-        nullptr,
-        0};
+Status makeFittingVerbs(BlockRegistry& blocks, FittingVerbs& fitting) {
+    fitting = FittingVerbs{&blocks, nullptr, 0, kFirstRunCapacity, 0, nullptr, 0, nullptr, 0};
+    return trackedArray(blocks, kFirstRunCapacity, nullptr, fitting.runs);
 }
 
-void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
-                    const NounPhrase& subject, const NounPhrase& object) {
+Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
+                      const NounPhrase& subject, const NounPhrase& object) {
     if (fitting.subjectTypes == subject.types && fitting.subjectTypeCount == subject.typeCount &&
         fitting.objectTypes == object.types && fitting.objectTypeCount == object.typeCount &&
         subject.types != nullptr && object.types != nullptr) {
-        return;
+        return Status{};
     }
-    fitting.subjectTypes = subject.types;
-    fitting.subjectTypeCount = subject.typeCount;
-    fitting.objectTypes = object.types;
-    fitting.objectTypeCount = object.typeCount;
+    // Until the runs are whole, they are for no phrases.
+    fitting.subjectTypes = nullptr;
+    fitting.objectTypes = nullptr;
     fitting.runCount = 0;
     std::int64_t count = 0;
     for (std::int32_t subjectType :
@@ -98,9 +99,13 @@ void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& p
                 // The runs are disjoint and not empty: never more than the verbs.
                 const auto capacity = static_cast<std::int32_t>(
                     std::min(std::int64_t{fitting.capacity} * 2, std::int64_t{poet.verbCount}));
-                auto* grown = trackedAllocArray<std::span<const std::int32_t>>(capacity, nullptr);
+                std::span<const std::int32_t>* grown = nullptr;
+                if (Status status = trackedArray(*fitting.blocks, capacity, nullptr, grown);
+                    !status.ok()) {
+                    return status;
+                }
                 std::copy_n(fitting.runs, fitting.runCount, grown);
-                trackedFree(fitting.runs);
+                trackedFree(*fitting.blocks, fitting.runs);
                 fitting.runs = grown;
                 fitting.capacity = capacity;
             }
@@ -110,6 +115,11 @@ void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& p
     }
     // At most every verb fits.
     fitting.verbCount = static_cast<std::int32_t>(count);
+    fitting.subjectTypes = subject.types;
+    fitting.subjectTypeCount = subject.typeCount;
+    fitting.objectTypes = object.types;
+    fitting.objectTypeCount = object.typeCount;
+    return Status{};
 }
 
 const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position) {

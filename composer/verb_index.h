@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
 #include "composer/phrase.h"
 #include "poet/model.h"
 
@@ -17,9 +19,9 @@ struct VerbIndex {
     std::int32_t* objectTypes;  // the object type of each verb of `order`, for its searches
 };
 
-// Indexes the verbs of `poet` in tracked blocks, which the caller owns (they
-// live until its registry is emptied). Linear in the verbs and types.
-VerbIndex indexVerbs(const Poet& poet);
+// Indexes the verbs of `poet` in blocks of `blocks`, or returns the failure
+// of a refused one. Linear in the verbs and types.
+Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index);
 
 // The verbs of one subject type and one object type, in file order.
 std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
@@ -29,7 +31,8 @@ std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subje
 // the phrases' types. A verb fits exactly one pair, since a phrase's types
 // are distinct, so `verbCount` counts each fitting verb once.
 struct FittingVerbs {
-    std::span<const std::int32_t>* runs;  // tracked, grown as needed
+    BlockRegistry* blocks;                // where `runs` is taken
+    std::span<const std::int32_t>* runs;  // grown as needed
     std::int32_t runCount;
     std::int32_t capacity;
     std::int32_t verbCount;
@@ -41,14 +44,15 @@ struct FittingVerbs {
     std::int32_t objectTypeCount;
 };
 
-// Empty, with room for a few runs.
-FittingVerbs makeFittingVerbs();
+// Empty, with room for a few runs in `blocks`.
+Status makeFittingVerbs(BlockRegistry& blocks, FittingVerbs& fitting);
 
 // Replaces the contents of `fitting` by the verbs that fit `subject` and
 // `object`. The phrases' type arrays are the poet's, which never change: the
 // same arrays as at the last call give the same verbs, kept as they are.
-void collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
-                    const NounPhrase& subject, const NounPhrase& object);
+// A refused room for the runs is the failure returned.
+Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet& poet,
+                      const NounPhrase& subject, const NounPhrase& object);
 
 // The fitting verb at `position` (0 to verbCount - 1) in file order: the
 // lowest verb index that has more than `position` fitting verbs at or below it.

@@ -5,9 +5,6 @@
 namespace bardolex {
 namespace {
 
-// No break.
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
 constexpr std::size_t kIndent = kBreakText.size() - 1;
 
 // The break space of the segment that starts at `base` of the unwrapped text
@@ -25,8 +22,8 @@ std::size_t findBreak(const char* text, std::size_t base, std::size_t indent, st
 
 }  // namespace
 
-void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
-    if (width < 0) return;
+Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
+    if (width < 0) return Status{};
     const auto limit = static_cast<std::size_t>(width);
     const auto first = static_cast<std::size_t>(start);
     const std::size_t end = first + std::strlen(buffer.data + first);
@@ -36,14 +33,17 @@ void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
          base = space + 1, indent = kIndent) {
         ++breaks;
     }
-    if (breaks == 0) return;
+    if (breaks == 0) return Status{};
 
     // Move the line to the end of its new room, then copy it forward with the
     // break text in place of each break space: the copy never overtakes what
     // is still to be read, so each byte moves twice, however many breaks.
     const std::size_t shift = breaks * (kBreakText.size() - 1);
-    reserveText(buffer, static_cast<std::int64_t>(end + shift) + 1,
-                static_cast<std::int64_t>(end) + 1);
+    if (Status status = reserveText(buffer, static_cast<std::int64_t>(end + shift) + 1,
+                                    static_cast<std::int64_t>(end) + 1);
+        !status.ok()) {
+        return status;
+    }
     char* data = buffer.data;
     std::memmove(data + first + shift, data + first, end - first + 1);
     std::size_t out = first;
@@ -57,6 +57,7 @@ void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
         out += kBreakText.size();
     }
     std::memmove(data + out, data + base, end + shift - base + 1);
+    return Status{};
 }
 
 }  // namespace bardolex

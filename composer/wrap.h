@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/status.h"
 #include "composer/text_buffer.h"
 
 namespace bardolex {
@@ -18,7 +19,7 @@ inline constexpr std::string_view kBreakText = "\n    ";
 // `width` characters or more breaks at its highest space at or before
 // position `width`. A continuation line's indentation is never a break
 // space; a segment without a break space is left whole. A negative width
-// breaks nothing.
-void wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width);
+// breaks nothing. A refused room for the breaks is the failure returned.
+Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width);
 
 }  // namespace bardolex

@@ -1,3 +1,5 @@
 #include "driver/run.h"
 
-int main(int argc, char** argv) { bardolex::runBardolex(argc, argv); }
+int main(int argc, char** argv) {
+    return bardolex::runBardolex(argc, argv, bardolex::standardOutput());
+}

@@ -1,6 +1,6 @@
 // libFuzzer target over a whole run: an input is a 12-byte header of options
 // and an allocation to refuse, then the poet file. One process runs many
-// inputs: the end of each run is thrown here instead of ending the process.
+// inputs, each run returning its status with its output collected here.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tracked_memory.h"
+#include "base/output.h"
+#include "base/tracked_memory_testing.h"
+#include "driver/command_line.h"
 #include "driver/run.h"
-#include "tests/support/help_text.h"
 
 using namespace bardolex;
 
@@ -42,37 +43,29 @@ constexpr std::string_view kFinalMessages[] = {
     std::abort();
 }
 
-struct RunEnded {};
-
-[[noreturn]] void endRun(int status) {
-    if (status != 1) fail("the run ended with a status other than 1");
-    throw RunEnded{};
-}
-
 std::int64_t refuseAt = 0;
 std::int64_t allocations = 0;
 
 bool checkAllocation(std::int64_t) { return ++allocations != refuseAt; }
 
 // What a run wrote, kept in constant space however long the poem: its first
-// bytes, its last bytes and its length. Standard output is pointed here.
-struct Output {
+// bytes, its last bytes and its length.
+struct Written {
     std::string head;
     std::string tail;
     std::size_t length = 0;
 };
 constexpr std::size_t kKept = 1024;
-Output output;
+Written output;
 
-ssize_t keepOutput(void*, const char* bytes, std::size_t size) {
-    const std::string_view written(bytes, size);
+void keepOutput(void*, std::string_view written) {
+    const std::size_t size = written.size();
     if (output.head.size() < kKept) {
         output.head += written.substr(0, kKept - output.head.size());
     }
     output.tail += written.substr(written.size() - std::min(written.size(), kKept));
     if (output.tail.size() > kKept) output.tail.erase(0, output.tail.size() - kKept);
     output.length += size;
-    return static_cast<ssize_t>(size);
 }
 
 std::size_t openFileCount() {
@@ -131,11 +124,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                 ("bardolex-fuzz-" + std::to_string(getpid()) + ".txt"))
                    .string();
     std::atexit(&removePoetFile);
-    FILE* kept =
-        fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, &keepOutput, nullptr, nullptr});
-    if (kept == nullptr) fail("cannot redirect standard output");
-    stdout = kept;
-    setProcessEnd(&endRun);
     setAllocationCheck(&checkAllocation);
     return 0;
 }
@@ -164,19 +152,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "-L" + std::to_string(static_cast<std::uint32_t>(lines)),
     };
     if (helpAsked) arguments.push_back("-h");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
-    output = Output{};
+    output = Written{};
     allocations = 0;
     const std::size_t filesBefore = openFileCount();
-    try {
-        runBardolex(static_cast<int>(arguments.size()), argv.data());
-    } catch (const RunEnded&) {
-    }
-    std::fflush(stdout);
-    if (trackedBlockCount() != 0) fail("tracked blocks are left after the run");
+    const std::int64_t heldBefore = heapBlocksHeld();
+    const int status =
+        runBardolex(static_cast<int>(arguments.size()), argv.data(), Output{&keepOutput, nullptr});
+    if (status != 1) fail("the run ended with a status other than 1");
+    if (heapBlocksHeld() != heldBefore) fail("heap blocks are left after the run");
     if (openFileCount() != filesBefore) fail("a file stays open after the run");
     checkOutput(seed, lines, helpAsked);
     return 0;

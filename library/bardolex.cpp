@@ -1,6 +1,6 @@
-// libbardolex: the C interface over the engine. Each call runs in a scope of
-// its own, with its own block registry and output, and the end of a run
-// thrown back to the call instead of ending the process.
+// libbardolex: the C interface over the engine. Each poet and each call owns
+// a block registry of its own; a call looks at what the engine returns and
+// hands a failure's lines to the caller as its message.
 #include "bardolex/bardolex.h"
 
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "base/output.h"
+#include "base/status.h"
 #include "base/tracked_memory.h"
 #include "composer/compose.h"
 #include "composer/random.h"
@@ -22,7 +22,7 @@
 #include "poet/model.h"
 
 struct bardolex_poet {
-    bardolex::BlockRegistry* registry;  // every block of the poet
+    bardolex::BlockRegistry blocks;  // every block of the poet
     const bardolex::Poet* poet;
     // Built once with the poet, in its registry, rather than for every poem
     // as the command builds it: a refusal of one of its blocks thus fails the
@@ -32,39 +32,6 @@ struct bardolex_poet {
 
 namespace bardolex {
 namespace {
-
-// Thrown by the end of a run inside a call, and caught by the call.
-struct RunEnded {
-    int status;
-};
-
-[[noreturn]] void endCall(int status) { throw RunEnded{status}; }
-
-void collect(void* state, std::string_view bytes) {
-    static_cast<std::string*>(state)->append(bytes);
-}
-
-// While alive, this thread's tracked calls use `registry`, its output is
-// collected in `output`, and the end of a run throws RunEnded. Nests: the
-// scope it replaces comes back at its end.
-class CallScope {
-  public:
-    explicit CallScope(BlockRegistry* registry)
-        : previousRun_(setRunScope(RunScope{registry, &endCall})),
-          previousSink_(setOutputSink(OutputSink{&collect, &output})) {}
-    ~CallScope() {
-        setOutputSink(previousSink_);
-        setRunScope(previousRun_);
-    }
-    CallScope(const CallScope&) = delete;
-    CallScope& operator=(const CallScope&) = delete;
-
-    std::string output;
-
-  private:
-    RunScope previousRun_;
-    OutputSink previousSink_;
-};
 
 // A copy of `bytes` with a NUL after them, in a block for bardolex_free, or
 // null when the heap refuses it.
@@ -76,10 +43,25 @@ char* copyOut(std::string_view bytes) {
     return copy;
 }
 
+// The bytes of a failure, in a block for bardolex_free, or null.
+char* copyOut(const Status& status) {
+    std::size_t length = 0;
+    forEachPiece(status, [&](std::string_view piece) { length += piece.size(); });
+    auto* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy == nullptr) return nullptr;
+    char* out = copy;
+    forEachPiece(status, [&](std::string_view piece) {
+        if (!piece.empty())
+            out = static_cast<char*>(std::memcpy(out, piece.data(), piece.size())) + piece.size();
+    });
+    *out = '\0';
+    return copy;
+}
+
 // Hands a failed call's message to the caller, when it asked for one.
-int fail(std::string_view text, char** message) {
+int fail(const Status& status, char** message) {
     if (message == nullptr) return BARDOLEX_ERROR;
-    *message = copyOut(text);
+    *message = copyOut(status);
     return *message != nullptr ? BARDOLEX_ERROR : BARDOLEX_NOMEM;
 }
 
@@ -88,80 +70,59 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     if (message != nullptr) *message = nullptr;
     if (poet == nullptr) return BARDOLEX_MISUSE;
     *poet = nullptr;
-    BlockRegistry* registry = createRegistry();
-    if (registry == nullptr) return BARDOLEX_NOMEM;
-    std::string output;
-    const Poet* loaded = nullptr;
-    VerbIndex index{};
-    try {
-        CallScope scope(registry);
-        try {
-            loaded = load();
-            index = indexVerbs(*loaded);
-        } catch (const RunEnded&) {
-            output = std::move(scope.output);
-        }
-    } catch (const std::bad_alloc&) {
-        destroyRegistry(registry);
-        return BARDOLEX_NOMEM;
+    auto* made = new (std::nothrow) bardolex_poet{};
+    if (made == nullptr) return BARDOLEX_NOMEM;
+    Status status = load(made->blocks, made->poet);
+    if (status.ok()) status = indexVerbs(made->blocks, *made->poet, made->index);
+    if (!status.ok()) {
+        // The message may point into the poet's blocks: copied first.
+        const int result = fail(status, message);
+        releaseAll(made->blocks);
+        delete made;
+        return result;
     }
-    if (index.order == nullptr) {
-        destroyRegistry(registry);
-        return fail(output, message);
-    }
-    *poet = new (std::nothrow) bardolex_poet{registry, loaded, index};
-    if (*poet == nullptr) {
-        destroyRegistry(registry);
-        return BARDOLEX_NOMEM;
-    }
+    *poet = made;
     return BARDOLEX_OK;
 }
 
-// Runs `call(printed)` in a scope of its own, for a function that gives back
-// what a command prints and its exit status: `call` returns the status and
-// leaves the printed bytes in `printed`. A run that ends inside it ends as
-// the command does, with status 1 and what it wrote. Hands the printed bytes
-// to `*out`; returns -1 when they cannot be, or `out` or `call` is null.
-template <typename Call>
-int printedBy(Call call, char** out, std::size_t* length) {
-    if (length != nullptr) *length = 0;
-    if (out == nullptr) return -1;
-    *out = nullptr;
-    if constexpr (std::is_null_pointer_v<Call>) {
+// Collects what a command prints.
+Output collectInto(std::string& printed) {
+    return Output{[](void* state, std::string_view bytes) {
+                      static_cast<std::string*>(state)->append(bytes);
+                  },
+                  &printed};
+}
+
+// Hands `printed` to `*out` and its length to `*length` (when not null) and
+// returns `status`, or -1 when the copy is refused.
+int handOver(const std::string& printed, int status, char** out, std::size_t* length) {
+    *out = copyOut(printed);
+    if (*out == nullptr) return -1;
+    if (length != nullptr) *length = printed.size();
+    return status;
+}
+
+int lintWith(const char* text, std::size_t length, const char* name, const LintOptions& options,
+             char** report, std::size_t* report_length) {
+    if (report_length != nullptr) *report_length = 0;
+    if (report == nullptr) return -1;
+    *report = nullptr;
+    if (text == nullptr && length > 0) return -1;
+    // lint keeps its findings in standard containers: the only failure that
+    // crosses into this call as an exception is the heap refusing one.
+    try {
+        LintResult linted =
+            lintPoetFile(name != nullptr ? name : "poet.txt",
+                         std::string_view(text != nullptr ? text : "", length), options);
+        if (linted.outOfMemory) return -1;
+        return handOver(linted.report, linted.status, report, report_length);
+    } catch (const std::bad_alloc&) {
         return -1;
-    } else {
-        BlockRegistry* registry = createRegistry();
-        if (registry == nullptr) return -1;
-        int status = -1;
-        try {
-            CallScope scope(registry);
-            std::string printed;
-            try {
-                status = call(printed);
-            } catch (const RunEnded& ended) {
-                status = ended.status;
-                printed = std::move(scope.output);
-            }
-            *out = copyOut(printed);
-            if (*out == nullptr) {
-                status = -1;
-            } else if (length != nullptr) {
-                *length = printed.size();
-            }
-        } catch (const std::bad_alloc&) {
-            status = -1;
-        }
-        destroyRegistry(registry);
-        return status;
     }
 }
 
 }  // namespace
 }  // namespace bardolex
-
-using bardolex::BlockRegistry;
-using bardolex::CallScope;
-using bardolex::RunEnded;
 
 extern "C" {
 
@@ -173,7 +134,11 @@ int bardolex_load(const char* text, size_t length, bardolex_poet** poet, char** 
         if (poet != nullptr) *poet = nullptr;
         return BARDOLEX_MISUSE;
     }
-    return bardolex::loadWith([&] { return bardolex::loadPoetText(text, length); }, poet, message);
+    return bardolex::loadWith(
+        [&](bardolex::BlockRegistry& blocks, const bardolex::Poet*& loaded) {
+            return bardolex::loadPoetText(blocks, text, length, loaded);
+        },
+        poet, message);
 }
 
 int bardolex_load_file(const char* path, bardolex_poet** poet, char** message) {
@@ -182,12 +147,16 @@ int bardolex_load_file(const char* path, bardolex_poet** poet, char** message) {
         if (poet != nullptr) *poet = nullptr;
         return BARDOLEX_MISUSE;
     }
-    return bardolex::loadWith([&] { return bardolex::loadPoet(path); }, poet, message);
+    return bardolex::loadWith(
+        [&](bardolex::BlockRegistry& blocks, const bardolex::Poet*& loaded) {
+            return bardolex::loadPoet(blocks, path, loaded);
+        },
+        poet, message);
 }
 
 void bardolex_close(bardolex_poet* poet) {
     if (poet == nullptr) return;
-    bardolex::destroyRegistry(poet->registry);
+    bardolex::releaseAll(poet->blocks);
     delete poet;
 }
 
@@ -198,66 +167,50 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     if (poem == nullptr) return BARDOLEX_MISUSE;
     *poem = nullptr;
     if (poet == nullptr) return BARDOLEX_MISUSE;
-    BlockRegistry* registry = bardolex::createRegistry();
-    if (registry == nullptr) return BARDOLEX_NOMEM;
-    int result = BARDOLEX_OK;
-    try {
-        CallScope scope(registry);
-        try {
-            // The command's buffers, in its order, then its poem.
-            bardolex::PoemBuffers buffers;
-            buffers.subject = bardolex::makeTextBuffer(bardolex::kSubjectBuffer);
-            buffers.object = bardolex::makeTextBuffer(bardolex::kObjectBuffer);
-            buffers.poem = bardolex::makeTextBuffer(bardolex::kPoemBuffer);
-            bardolex::RandomSource random;
-            bardolex::seed(random, seed);
-            bardolex::composePoem(buffers, *poet->poet, &poet->index,
-                                  bardolex::PoemShape{lines, width}, random);
-            const std::string_view text = buffers.poem.data;
-            *poem = bardolex::copyOut(text);
-            if (*poem == nullptr) {
-                result = BARDOLEX_NOMEM;
-            } else if (length != nullptr) {
-                *length = text.size();
-            }
-        } catch (const RunEnded&) {
-            result = bardolex::fail(scope.output, message);
-        }
-    } catch (const std::bad_alloc&) {
-        result = BARDOLEX_NOMEM;
+    using namespace bardolex;
+    BlockRegistry blocks;
+    // The command's buffers, in its order, then its poem.
+    PoemBuffers buffers{};
+    Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
+    if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
+    if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
+    if (status.ok()) {
+        RandomSource random;
+        bardolex::seed(random, seed);
+        status = composePoem(blocks, buffers, *poet->poet, &poet->index, PoemShape{lines, width},
+                             random);
     }
-    bardolex::destroyRegistry(registry);
+    int result = BARDOLEX_OK;
+    if (!status.ok()) {
+        result = fail(status, message);
+    } else {
+        const std::string_view text = buffers.poem.data;
+        *poem = copyOut(text);
+        if (*poem == nullptr) {
+            result = BARDOLEX_NOMEM;
+        } else if (length != nullptr) {
+            *length = text.size();
+        }
+    }
+    releaseAll(blocks);
     return result;
 }
 
 uint32_t bardolex_number(uint32_t seed) { return seed & 0x7FFFFFFFu; }
 
 int bardolex_run(int argc, const char* const* argv, char** output, size_t* length) {
-    if (argv == nullptr) return bardolex::printedBy(nullptr, output, length);
-    // The command always ends through its end of a run, with what it wrote.
-    return bardolex::printedBy([&](std::string&) -> int { bardolex::runBardolex(argc, argv); },
-                               output, length);
+    if (length != nullptr) *length = 0;
+    if (output == nullptr) return -1;
+    *output = nullptr;
+    if (argv == nullptr) return -1;
+    try {
+        std::string printed;
+        const int status = bardolex::runBardolex(argc, argv, bardolex::collectInto(printed));
+        return bardolex::handOver(printed, status, output, length);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
-
-namespace bardolex {
-namespace {
-
-int lintWith(const char* text, std::size_t length, const char* name, const LintOptions& options,
-             char** report, std::size_t* report_length) {
-    if (text == nullptr && length > 0) return printedBy(nullptr, report, report_length);
-    return printedBy(
-        [&](std::string& printed) {
-            LintResult linted =
-                lintPoetFile(name != nullptr ? name : "poet.txt",
-                             std::string_view(text != nullptr ? text : "", length), options);
-            printed = std::move(linted.report);
-            return linted.status;
-        },
-        report, report_length);
-}
-
-}  // namespace
-}  // namespace bardolex
 
 int bardolex_lint(const char* text, size_t length, const char* name, char** report,
                   size_t* report_length) {

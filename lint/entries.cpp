@@ -111,12 +111,8 @@ std::optional<VocabularyNoun> checkNounLine(const PreparedFile& file, Index inde
         }
     });
 
-    VocabularyNoun noun{index, std::string(line.substr(0, line.find('('))),
-                        std::vector<std::int32_t>(static_cast<std::size_t>(declared)),
-                        marker->gender};
-    noun.types.resize(
-        static_cast<std::size_t>(matchNounTypes(line, file.types, noun.types.data())));
-    return noun;
+    return VocabularyNoun{index, std::string(line.substr(0, line.find('('))), file.typesOf(line),
+                          marker->gender};
 }
 
 std::string qualityHeaderProblem(const PreparedFile& file, std::string_view line) {
@@ -125,7 +121,7 @@ std::string qualityHeaderProblem(const PreparedFile& file, std::string_view line
         line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
     for (const std::string& fix : {"/" + std::string(trimmed) + "/", std::string(trimmed) + "/",
                                    "/" + std::string(trimmed), std::string(trimmed)}) {
-        if (findType(file.types, fix) >= 0) return message + ": write " + quote(fix);
+        if (file.typeOf(fix) >= 0) return message + ": write " + quote(fix);
     }
     if (declaredTypeCount(line) >= 1) {
         return message +
@@ -183,7 +179,7 @@ void checkQualities(const PreparedFile& file, const Structure& structure, Vocabu
                      ": put a quality header such as \"/person/\" above it",
                  messages::kBadQualityHeader);
         } else {
-            type = findType(file.types, line);
+            type = file.typeOf(line);
             if (type < 0) {
                 fail(findings, file, header, qualityHeaderProblem(file, line),
                      messages::kUnknownQualityType);

@@ -31,7 +31,7 @@ std::vector<OnceName> checkOnceNames(const PreparedFile& file, Findings& finding
     std::vector<Index> where(count, 0);
     for (Index index = 0; index < file.table.count; ++index) {
         forEachTypeName(file.line(index), [&](std::string_view name, std::size_t) {
-            const auto type = static_cast<std::size_t>(findType(file.types, name));
+            const auto type = static_cast<std::size_t>(file.typeOf(name));
             if (occurrences[type]++ == 0) where[type] = index;
         });
     }
@@ -46,6 +46,13 @@ std::vector<OnceName> checkOnceNames(const PreparedFile& file, Findings& finding
     for (std::size_t type = 0; type < count; ++type) {
         if (occurrences[type] != 1) continue;
         const std::string_view name = file.names[type];
+        if (name == "//") {
+            warn(findings, file, where[type],
+                 "the type name \"//\" occurs only once in the file: it is the gap between two "
+                 "type tags written each with both its slashes; neighbouring tags share one, as "
+                 "in \"/person/thing/\"");
+            continue;
+        }
         if (name.find_first_not_of(" \t", 1) == name.size() - 1) {
             warn(findings, file, where[type],
                  "the type name " + quote(name) +

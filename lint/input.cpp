@@ -43,13 +43,18 @@ std::string readProblem(const char* fileName, ReadFailure failure, int error) {
 }
 
 LintInput readPoetInput(const char* fileName) {
-    const PoetFileText file = readPoetFile(fileName);
+    BlockRegistry blocks;
+    PoetFileText file{};
+    if (!readPoetFile(blocks, fileName, file).ok()) {
+        releaseAll(blocks);
+        return LintInput{false, "", "", "", true};
+    }
     if (file.failure != ReadFailure::None) {
         return LintInput{false, "", readProblem(fileName, file.failure, file.error),
                          readFailureMessage(file.failure)};
     }
     LintInput input{true, std::string(file.text, static_cast<std::size_t>(file.length)), "", ""};
-    trackedFree(file.text);
+    releaseAll(blocks);
     return input;
 }
 

@@ -10,17 +10,18 @@
 namespace bardolex {
 
 struct LintInput {
-    bool read;            // false: `problem` says why
+    bool read;            // false: `problem` says why, or memory ran out
     std::string bytes;    // every byte, NULs included
     std::string problem;  // such as "cannot open the file: No such file or directory"
     // What bardolex writes when it cannot read the same file, such as
     // "Unable to open poet file\n"; empty for standard input.
     std::string bardolex;
+    bool outOfMemory = false;  // the heap refused the file's block
 };
 
 // Reads `fileName` with `readPoetFile`, which neither waits for a named pipe
 // nor takes a file of 2 GiB or more. Its block is given back before it
-// returns; the heap refusing it ends the process.
+// returns; the heap refusing it gives `outOfMemory`.
 LintInput readPoetInput(const char* fileName);
 
 // Reads `stream` to its end, as standard input is read for the name "-".

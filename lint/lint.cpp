@@ -26,12 +26,13 @@ LintResult resultOf(std::string_view name, std::vector<Finding> findings,
 
 }  // namespace
 
-std::vector<Finding> lintPoetText(std::string text) {
+std::optional<std::vector<Finding>> lintPoetText(std::string text) {
     // The loader's steps in its order: the raw text, line preparation and
     // type discovery, the keywords, then each section's entries.
     Findings findings;
     checkRawText(text, findings.list);
     const PreparedFile file(std::move(text));
+    if (!file.prepared) return std::nullopt;
     if (!checkIsPoetFile(file, findings)) {
         // One error says it all; whatever else the bytes do is beside it.
         findings.list.erase(findings.list.begin(), findings.list.end() - 1);
@@ -55,7 +56,9 @@ std::vector<Finding> lintPoetText(std::string text) {
 }
 
 LintResult lintPoetFile(std::string_view name, std::string_view bytes, const LintOptions& options) {
-    return resultOf(name, lintPoetText(std::string(bytes)), options);
+    std::optional<std::vector<Finding>> findings = lintPoetText(std::string(bytes));
+    if (!findings.has_value()) return LintResult{2, "", {}, true};
+    return resultOf(name, std::move(*findings), options);
 }
 
 LintResult unreadablePoetFile(std::string_view name, std::string problem, std::string_view bardolex,

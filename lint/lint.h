@@ -3,6 +3,7 @@
 // the one entry for the command, the C library and the WebAssembly build.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,15 @@ struct LintResult {
     int status;  // 0 clean, 1 warnings only, 2 errors (or warnings, with warningsAsErrors)
     std::string report;
     std::vector<Finding> findings;  // sorted by line
+    bool outOfMemory = false;       // the heap refused a tracked block: nothing else is set
 };
 
 // Lints `bytes`, the whole contents of a file called `name`, as
 // `bardolex-lint [options] NAME` would: `report` is exactly what it prints
 // for that one file, summary included (with json, the whole document), and
-// `status` its exit status. Every tracked block it takes is given back; it
-// ends the process only when the heap refuses a request.
+// `status` its exit status. Every tracked block it takes is given back. A
+// refused tracked block gives `outOfMemory`; the heap refusing one of lint's
+// own containers throws std::bad_alloc.
 LintResult lintPoetFile(std::string_view name, std::string_view bytes,
                         const LintOptions& options = {});
 
@@ -41,6 +44,7 @@ LintResult unreadablePoetFile(std::string_view name, std::string problem, std::s
 // discovery, sections, verb headers, noun lines), so there is an error among
 // the findings exactly when bardolex cannot load the text. The warnings about
 // how nouns and verbs fit together are only given when there is no error.
-std::vector<Finding> lintPoetText(std::string text);
+// Nothing when the heap refuses a tracked block.
+std::optional<std::vector<Finding>> lintPoetText(std::string text);
 
 }  // namespace bardolex

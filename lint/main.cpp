@@ -3,6 +3,7 @@
 // when there are warnings only, 2 when there are errors or a file cannot be
 // read.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,42 @@ std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : f
 
 LintResult lintOne(const std::string& file, const LintOptions& options) {
     const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
+    if (input.outOfMemory) return LintResult{2, "", {}, true};
     return input.read ? lintPoetFile(nameOf(file), input.bytes, options)
                       : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
+}
+
+// Out of memory, a file's check is not whole: no report at all, and what
+// bardolex says when its memory runs out.
+int outOfMemory(const std::string& file) {
+    write("bardolex-lint: " + nameOf(file) + ": out of memory (bardolex: \"Ran out of memory\")\n",
+          stderr);
+    return 2;
+}
+
+int lintFiles(const LintCommand& command) {
+    std::vector<LintResult> results;
+    for (const std::string& file : command.files) {
+        try {
+            results.push_back(lintOne(file, command.options));
+        } catch (const std::bad_alloc&) {
+            return outOfMemory(file);
+        }
+        if (results.back().outOfMemory) return outOfMemory(file);
+    }
+    if (results.size() == 1) {
+        write(results.front().report);
+        return results.front().status;
+    }
+    // Several files share one summary, or one JSON document.
+    std::vector<std::string> names;
+    std::vector<FileFindings> files;
+    for (const std::string& file : command.files) names.push_back(nameOf(file));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        files.push_back(FileFindings{names[i], &results[i].findings});
+    }
+    write(formatReport(files, command.options.json));
+    return exitStatus(files, command.options.warningsAsErrors);
 }
 
 int realMain(int argc, char** argv) {
@@ -45,21 +80,7 @@ int realMain(int argc, char** argv) {
             break;
     }
 
-    std::vector<LintResult> results;
-    for (const std::string& file : command.files) results.push_back(lintOne(file, command.options));
-    if (results.size() == 1) {
-        write(results.front().report);
-        return results.front().status;
-    }
-    // Several files share one summary, or one JSON document.
-    std::vector<std::string> names;
-    std::vector<FileFindings> files;
-    for (const std::string& file : command.files) names.push_back(nameOf(file));
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        files.push_back(FileFindings{names[i], &results[i].findings});
-    }
-    write(formatReport(files, command.options.json));
-    return exitStatus(files, command.options.warningsAsErrors);
+    return lintFiles(command);
 }
 
 }  // namespace

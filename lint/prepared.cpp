@@ -4,27 +4,34 @@
 #include <utility>
 
 #include "base/tracked_memory.h"
+#include "poet/noun_line.h"
 
 namespace bardolex {
 
 PreparedFile::PreparedFile(std::string bytes) : text(std::move(bytes)) {
-    table = prepareNumberedLines(
-        text.data(),
-        LineNumbers{[](void* context, std::int32_t number) {
-                        static_cast<std::vector<std::int32_t>*>(context)->push_back(number);
-                    },
-                    &numbers});
-    collectTypeNames(table, types);
+    const LineNumbers numbered{
+        [](void* context, std::int32_t number) {
+            static_cast<std::vector<std::int32_t>*>(context)->push_back(number);
+        },
+        &numbers};
+    if (!prepareNumberedLines(blocks, text.data(), numbered, table).ok() ||
+        !collectTypeNames(blocks, table, types).ok()) {
+        return;
+    }
     names.resize(static_cast<std::size_t>(types.count));
     for (const TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
         names[static_cast<std::size_t>(entry->index)] =
             std::string_view(entry->name, static_cast<std::size_t>(entry->length));
     }
+    prepared = true;
 }
 
-PreparedFile::~PreparedFile() {
-    trackedFree(table.lines);
-    releaseTypeNames(types);
+PreparedFile::~PreparedFile() { releaseAll(blocks); }
+
+std::vector<std::int32_t> PreparedFile::typesOf(std::string_view line) const {
+    std::vector<std::int32_t> found(static_cast<std::size_t>(std::max(declaredTypeCount(line), 0)));
+    found.resize(static_cast<std::size_t>(matchNounTypes(line, types, found.data())));
+    return found;
 }
 
 std::string lineReference(const PreparedFile& file, Index index) {

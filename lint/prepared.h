@@ -24,7 +24,8 @@ using Index = std::int32_t;
 inline constexpr Index kWholeFile = -1;
 
 // Owns the tracked blocks that preparation and type discovery take and gives
-// them back when it goes; the heap refusing one ends the process.
+// them back when it goes. When the heap refuses one, `prepared` is false and
+// nothing else may be read.
 struct PreparedFile {
     explicit PreparedFile(std::string bytes);
     ~PreparedFile();
@@ -34,11 +35,18 @@ struct PreparedFile {
     std::string_view line(Index index) const { return table.lines[index]; }
     // The line number its author sees; 0 for the whole file.
     std::int32_t number(Index index) const { return index == kWholeFile ? 0 : numbers[index]; }
+    // The index in the type array of the type called exactly `name`, or -1.
+    std::int32_t typeOf(std::string_view name) const { return findType(types, name); }
+    // The distinct types of `line`, ascending, as the loader gives a noun.
+    std::vector<std::int32_t> typesOf(std::string_view line) const;
+
+    BlockRegistry blocks;
+    bool prepared = false;
 
     std::string text;  // prepared in place; the lines point into it
-    LineTable table;
+    LineTable table{};
     std::vector<std::int32_t> numbers;  // by index
-    TypeList types;
+    TypeList types{};
     std::vector<std::string_view> names;  // by type index
 };
 

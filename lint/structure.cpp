@@ -89,10 +89,15 @@ void reportLookAlike(const PreparedFile& file, const Structure& structure, Index
     const std::string_view line = file.line(index);
     if (startsWithMark(line)) {
         Finding& finding = warn(findings, file, index, markProblem(file, index));
+        // The keyword may be on no line at all, its error told at another
+        // look-alike.
+        const Index counting = firstLineOf(structure, keyword);
         note(finding, file, index,
              std::string("with it, this line is not the keyword ") + quote(keyword) +
-                 " but an ordinary line; " + quote(keyword) + " on " +
-                 lineReference(file, firstLineOf(structure, keyword)) + " counts");
+                 " but an ordinary line; " +
+                 (counting < file.table.count
+                      ? quote(keyword) + " on " + lineReference(file, counting) + " counts"
+                      : "no line is " + quote(keyword)));
         return;
     }
     warn(findings, file, index,

@@ -57,30 +57,41 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
     return count;
 }
 
-LineTable prepare(char* text, const LineNumbers* numbered, LineVisitor visit, void* context) {
+Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, LineVisitor visit,
+               void* context, LineTable& table) {
     const std::size_t length = deleteCarriageReturns(text);
     const std::int32_t count = keepLines(text, length, numbered);
-    auto** lines = trackedAllocArray<char*>(count, messages::kNoRoomForLines);
+    table = LineTable{nullptr, 0};
+    char** lines = nullptr;
+    if (Status status = trackedArray(blocks, count, messages::kNoRoomForLines, lines);
+        !status.ok()) {
+        return status;
+    }
     char* line = text;
     for (std::int32_t i = 0; i < count; ++i) {
         lines[i] = line;
         const std::size_t size = std::strlen(line);
-        if (visit != nullptr) visit(context, i, count, std::string_view(line, size));
+        if (visit != nullptr && !visit(context, i, count, std::string_view(line, size))) break;
         line += size + 1;
     }
-    return LineTable{lines, count};
+    table = LineTable{lines, count};
+    return Status{};
 }
 
 }  // namespace
 
-LineTable prepareLines(char* text) { return prepare(text, nullptr, nullptr, nullptr); }
-
-LineTable prepareLines(char* text, LineVisitor visit, void* context) {
-    return prepare(text, nullptr, visit, context);
+Status prepareLines(BlockRegistry& blocks, char* text, LineTable& table) {
+    return prepare(blocks, text, nullptr, nullptr, nullptr, table);
 }
 
-LineTable prepareNumberedLines(char* text, LineNumbers numbered) {
-    return prepare(text, &numbered, nullptr, nullptr);
+Status prepareLines(BlockRegistry& blocks, char* text, LineVisitor visit, void* context,
+                    LineTable& table) {
+    return prepare(blocks, text, nullptr, visit, context, table);
+}
+
+Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
+                            LineTable& table) {
+    return prepare(blocks, text, &numbered, nullptr, nullptr, table);
 }
 
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {

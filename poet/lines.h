@@ -7,6 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
+
 namespace bardolex {
 
 // The prepared lines, in file order, each NUL-terminated inside the text block
@@ -25,17 +28,20 @@ inline std::size_t lineLength(LineTable table, std::int32_t index) {
 
 // Prepares `text` in place: it ends at its first NUL, loses every carriage
 // return, its comment lines (";" first) and its blank lines, and each line
-// loses its trailing spaces and tabs. Returns the table of the lines left; a
-// text that ends with a line feed ends with an empty line. The table is a
-// tracked block ("Trouble allocating memory for poet file\n" if refused).
-LineTable prepareLines(char* text);
+// loses its trailing spaces and tabs. Sets `table` to the lines left; a text
+// that ends with a line feed ends with an empty line. The table is a block
+// of `blocks` ("Trouble allocating memory for poet file\n" if refused).
+Status prepareLines(BlockRegistry& blocks, char* text, LineTable& table);
 
 // As `prepareLines`, and calls visit(context, index, count, line) for every
 // line in order as the table of `count` lines is filled, while the line is at
-// hand: the walk of the lines that the loader's type discovery shares.
-using LineVisitor = void (*)(void* context, std::int32_t index, std::int32_t count,
+// hand: the walk of the lines that the loader's type discovery shares. A
+// visit that returns false stops the walk; the status is then ok and the
+// visitor keeps its own failure.
+using LineVisitor = bool (*)(void* context, std::int32_t index, std::int32_t count,
                              std::string_view line);
-LineTable prepareLines(char* text, LineVisitor visit, void* context);
+Status prepareLines(BlockRegistry& blocks, char* text, LineVisitor visit, void* context,
+                    LineTable& table);
 
 // As `prepareLines`, and calls take(context, number) for each prepared line,
 // in order: the line of the original text it came from, counting from 1 at
@@ -46,7 +52,8 @@ struct LineNumbers {
     void (*take)(void* context, std::int32_t number);
     void* context;
 };
-LineTable prepareNumberedLines(char* text, LineNumbers numbered);
+Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
+                            LineTable& table);
 
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);

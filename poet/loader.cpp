@@ -4,9 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "base/tracked_memory.h"
 #include "poet/lines.h"
-#include "poet/load_failure.h"
 #include "poet/messages.h"
 #include "poet/reader.h"
 #include "poet/sections.h"
@@ -14,43 +12,76 @@
 
 namespace bardolex {
 
-Poet* newPoet() {
-    auto* poet = trackedAllocArray<Poet>(1, messages::kNoRoomForPoet);
+namespace {
+
+Status newPoet(BlockRegistry& blocks, Poet*& poet) {
+    if (Status status = trackedArray(blocks, 1, messages::kNoRoomForPoet, poet); !status.ok()) {
+        return status;
+    }
     *poet = Poet{};
-    return poet;
+    return Status{};
 }
 
-void buildPoet(char* text, Poet& poet) {
+// Fills `poet` from `text`, a writable NUL-terminated poet file that it
+// prepares in place; the Poet's texts may be lines of it.
+Status buildPoet(BlockRegistry& blocks, char* text, Poet& poet) {
     // Each line's names are found as the table reaches it, in one walk, and
     // kept for the parsers.
+    LineTable table{};
     TypeList types{};
     LineNames names{};
-    const LineTable table = prepareAndDiscover(text, types, names);
-    fillTypeArray(types, poet);
-    parseSections(table, types, names, poet);
+    if (Status status = prepareAndDiscover(blocks, text, table, types, names); !status.ok()) {
+        return status;
+    }
+    if (Status status = fillTypeArray(blocks, types, poet); !status.ok()) return status;
+    if (Status status = parseSections(blocks, table, types, names, poet); !status.ok()) {
+        return status;
+    }
     // The numbers of the noun lines are the nouns' types now; where each line
     // begins is needed no more.
-    if (names.starts != nullptr) trackedFree(names.starts);
+    trackedFree(blocks, names.starts);
+    return Status{};
 }
 
-Poet* loadPoet(const char* fileName) {
-    Poet* poet = newPoet();
-    const PoetFileText file = readPoetFile(fileName);
-    if (file.failure != ReadFailure::None) failLoad(readFailureMessage(file.failure));
-    buildPoet(file.text, *poet);
-    return poet;
+// `poet` once its text is read: built, or null with the failure.
+Status finish(BlockRegistry& blocks, Poet* built, char* text, const Poet*& poet) {
+    Status status = buildPoet(blocks, text, *built);
+    poet = status.ok() ? built : nullptr;
+    return status;
 }
 
-Poet* loadPoetText(const char* bytes, std::size_t length) {
-    Poet* poet = newPoet();
+}  // namespace
+
+Status loadPoet(BlockRegistry& blocks, const char* fileName, const Poet*& poet) {
+    poet = nullptr;
+    Poet* built = nullptr;
+    if (Status status = newPoet(blocks, built); !status.ok()) return status;
+    PoetFileText file{};
+    if (Status status = readPoetFile(blocks, fileName, file); !status.ok()) return status;
+    if (file.failure != ReadFailure::None) {
+        return couldntLoad({readFailureMessage(file.failure)});
+    }
+    return finish(blocks, built, file.text, poet);
+}
+
+Status loadPoetText(BlockRegistry& blocks, const char* bytes, std::size_t length,
+                    const Poet*& poet) {
+    poet = nullptr;
+    Poet* built = nullptr;
+    if (Status status = newPoet(blocks, built); !status.ok()) return status;
     // As the reader refuses a file whose size and NUL do not fit 32 bits.
-    if (length >= std::numeric_limits<std::int32_t>::max()) failLoad(messages::kTroubleReading);
-    const auto size = static_cast<std::int32_t>(length);
-    auto* text = static_cast<char*>(trackedAlloc(size + 1, messages::kNoRoomToRead));
+    if (length >= std::numeric_limits<std::int32_t>::max()) {
+        return couldntLoad({messages::kTroubleReading});
+    }
+    char* text = nullptr;
+    if (Status status = trackedArray(blocks, static_cast<std::int64_t>(length) + 1,
+                                     messages::kNoRoomToRead, text);
+        !status.ok()) {
+        return status;
+    }
     if (length > 0) std::memcpy(text, bytes, length);
-    text[size] = '\0';
-    buildPoet(text, *poet);
-    return poet;
+    text[length] = '\0';
+    return finish(blocks, built, text, poet);
 }
 
 }  // namespace bardolex

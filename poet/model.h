@@ -1,5 +1,5 @@
 // The vocabulary model: one loaded poet file. Every record and array is a
-// tracked block that lives until the run ends; a text is one too, or lies in
+// tracked block of its owner's registry; a text is one too, or lies in
 // the file's text block. Types are referred to by their index in `Poet::types`.
 #pragma once
 
@@ -13,22 +13,22 @@ enum class Gender : std::int32_t { He, She, It, They, I, We };
 
 // A noun of the nouns section, or a quality of a type.
 struct Noun {
-    char* text;  // the line before its first "(", spaces included
+    const char* text;  // the line before its first "(", spaces included
     Gender gender;
     std::int32_t typeCount;
     std::int32_t* types;  // distinct indices into Poet::types, ascending
 };
 
 struct Verb {
-    char* text;  // the template; always holds "*sub" and "*obj"
+    const char* text;  // the template; always holds "*sub" and "*obj"
     std::int32_t subjectType;
     std::int32_t objectType;
 };
 
 struct NounType {
     std::int32_t qualityCount;
-    Noun* qualities;  // null while qualityCount is 0
-    char* name;       // "/", the name's bytes, "/"
+    Noun* qualities;   // null while qualityCount is 0
+    const char* name;  // "/", the name's bytes, "/"
 };
 
 struct Poet {
@@ -37,7 +37,7 @@ struct Poet {
     std::int32_t nounCount;
     Noun* nouns;
     std::int32_t exclamationCount;
-    char** exclamations;
+    const char** exclamations;
     std::int32_t typeCount;
     NounType* types;  // the name whose first appearance comes last is at 0
 };

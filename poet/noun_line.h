@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
 #include "poet/model.h"
 #include "poet/types.h"
 
@@ -36,25 +38,18 @@ std::int32_t declaredTypeCount(std::string_view line);
 // name on the line must be in `types`. Returns how many it stored.
 std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::int32_t* out);
 
-// Fills every field of `noun` from `line`, a prepared line whose type names
-// are all in `types`. The noun's types are the distinct names on the line, in
-// ascending index order. A line without a gender marker, or with fewer than
-// two "/", writes its message and ends the run through
-// `shutdown("It went wrong\n")`.
-void parseNounLine(const char* line, Noun& noun, const TypeList& types);
-
-// As `parseNounLine`, except that the noun's text is `line` itself, cut at
-// its first "(" once the line has been read: for a line of `length` bytes
-// that nothing reads again. It takes no block for the text.
-void parseNounLineInPlace(char* line, std::size_t length, Noun& noun, const TypeList& types);
-
-// As `parseNounLineInPlace` (or, unless `inPlace`, as `parseNounLine`), for a
-// line whose names discovery has met already: `numbers` holds the
-// `TypeSlot::number` of each name on the line, left to right. The noun's
-// types go to `room`, which has space for one per number (and may be
-// `numbers` itself), instead of a block of their own.
-void parseFoundNounLine(char* line, std::size_t length, bool inPlace,
-                        std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
-                        const TypeList& types);
+// Fills every field of `noun` from `line`, a prepared line of `length` bytes
+// whose names discovery has met: `numbers` holds the `TypeSlot::number` of
+// each name on it, left to right. The noun's types, the distinct ones in
+// ascending index order, go to `room`, which has space for one per number
+// (and may be `numbers` itself). With `inPlace` the noun's text is the line
+// itself, cut at its first "(" once read, for a line that nothing reads
+// again; otherwise it is a copy, a block of `blocks`.
+// A line without a gender marker ("Trouble on line:", the line, "Couldnt
+// find genda of noun", "It went wrong") or with fewer than two "/" is the
+// failure returned; so is a refused copy. The line is then as it was.
+Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, bool inPlace,
+                     std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
+                     const TypeList& types);
 
 }  // namespace bardolex

@@ -29,36 +29,42 @@ File openForReading(const char* fileName) {
     return file;
 }
 
-PoetFileText failed(ReadFailure failure) { return PoetFileText{nullptr, 0, failure, errno}; }
+// A file that cannot be read is no failure of the reading itself.
+Status failed(ReadFailure failure, PoetFileText& read) {
+    read = PoetFileText{nullptr, 0, failure, errno};
+    return Status{};
+}
 
 }  // namespace
 
-PoetFileText readPoetFile(const char* fileName) {
+Status readPoetFile(BlockRegistry& blocks, const char* fileName, PoetFileText& read) {
     errno = 0;
+    read = PoetFileText{nullptr, 0, ReadFailure::None, 0};
     File file = openForReading(fileName);
-    if (file == nullptr) return failed(ReadFailure::Open);
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return failed(ReadFailure::Read);
+    if (file == nullptr) return failed(ReadFailure::Open, read);
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return failed(ReadFailure::Read, read);
     const long size = std::ftell(file.get());
     // The size and its NUL must fit 32 bits; a directory tells the largest
     // size there is. A failed tell gives -1, so the block below becomes a
-    // refused request for zero bytes, which ends the run.
-    if (size >= std::numeric_limits<std::int32_t>::max()) return failed(ReadFailure::Read);
+    // refused request for zero bytes.
+    if (size >= std::numeric_limits<std::int32_t>::max()) return failed(ReadFailure::Read, read);
     const auto length = static_cast<std::int32_t>(size);
-    // A refusal ends the run, which must not leave the file open.
-    auto* text = static_cast<char*>(tryTrackedAllocBytes(std::int64_t{length} + 1));
-    if (text == nullptr) {
-        file.reset();
-        refuseAllocation(std::int64_t{length} + 1, messages::kNoRoomToRead);
+    char* text = nullptr;
+    if (Status status =
+            trackedArray(blocks, std::int64_t{length} + 1, messages::kNoRoomToRead, text);
+        !status.ok()) {
+        return status;
     }
     if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
         std::fread(text, 1, static_cast<std::size_t>(length), file.get()) !=
             static_cast<std::size_t>(length)) {
-        PoetFileText failure = failed(ReadFailure::Read);
-        trackedFree(text);
-        return failure;
+        const Status status = failed(ReadFailure::Read, read);
+        trackedFree(blocks, text);
+        return status;
     }
     text[length] = '\0';
-    return PoetFileText{text, length, ReadFailure::None, 0};
+    read = PoetFileText{text, length, ReadFailure::None, 0};
+    return Status{};
 }
 
 const char* readFailureMessage(ReadFailure failure) {

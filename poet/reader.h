@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
+
 namespace bardolex {
 
 enum class ReadFailure {
@@ -21,10 +24,11 @@ struct PoetFileText {
 
 // Opens `fileName` in binary mode without waiting (a named pipe fails at the
 // seek instead of hanging), seeks to its end, tells the size, seeks back and
-// reads it in one request. The file is closed on every path. Only the text
-// block's allocation can end the run ("Trouble allocating data to read poet
-// file\n" if refused); every other failure is returned.
-PoetFileText readPoetFile(const char* fileName);
+// reads it in one request into a block of `blocks`. The file is closed on
+// every path. A refused text block is the returned failure ("Trouble
+// allocating data to read poet file\n" first); a file that cannot be opened
+// or read is told in `file.failure`, with the status ok.
+Status readPoetFile(BlockRegistry& blocks, const char* fileName, PoetFileText& file);
 
 // The loader's message for a failure other than None.
 const char* readFailureMessage(ReadFailure failure);

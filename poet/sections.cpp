@@ -5,9 +5,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "base/output.h"
-#include "base/tracked_memory.h"
-#include "poet/load_failure.h"
 #include "poet/messages.h"
 #include "poet/noun_line.h"
 
@@ -15,11 +12,7 @@ namespace bardolex {
 
 namespace {
 
-[[noreturn]] void failMissing(const char* keyword) {
-    writeOutput(messages::kCouldntFind);
-    writeOutput(keyword);
-    failLoad("\n");
-}
+Status missing(const char* keyword) { return couldntLoad({messages::kCouldntFind, keyword, "\n"}); }
 
 // Where each section's keywords are, in the order the loader reads them.
 struct SectionLines {
@@ -58,139 +51,185 @@ bool nounLinesReadOnce(const SectionLines& found) {
 }
 
 // The start keyword is tested before the end keyword.
-Section checkSection(LineTable table, Section section, SectionKeywords keywords) {
-    if (section.start == table.count) failMissing(keywords.start);
-    if (section.end == table.count) failMissing(keywords.end);
-    return section;
+Status checkSection(LineTable table, Section section, SectionKeywords keywords) {
+    if (section.start == table.count) return missing(keywords.start);
+    if (section.end == table.count) return missing(keywords.end);
+    return Status{};
 }
 
-void readExclamations(LineTable table, Section section, Poet& poet) {
+Status readExclamations(BlockRegistry& blocks, LineTable table, Section section, Poet& poet) {
     poet.exclamationCount = section.bodyLength();
-    if (poet.exclamationCount <= 0) failLoad(messages::kDodgyExclamations);
-    poet.exclamations =
-        trackedAllocArray<char*>(poet.exclamationCount, messages::kNoRoomForExclamations);
+    if (poet.exclamationCount <= 0) return couldntLoad({messages::kDodgyExclamations});
+    if (Status status = trackedArray(blocks, poet.exclamationCount,
+                                     messages::kNoRoomForExclamations, poet.exclamations);
+        !status.ok()) {
+        return status;
+    }
     // No reader changes an exclamation's line, so the Poet keeps the line itself.
     std::copy_n(table.lines + section.start + 1, poet.exclamationCount, poet.exclamations);
+    return Status{};
 }
 
 // How noun and quality lines are read: their texts stay in place when
 // nothing reads the lines again, and are copies otherwise.
 struct NounLines {
     bool inPlace;
-    const LineNames& names;  // no starts: each name is looked up
+    const LineNames& names;
 };
 
-// Room for the types of the nouns or qualities on lines [first, end) that are
-// copies: one block for them all where discovery kept their names, as many as
-// the lines hold. Null where none does, where each line takes a block of its
-// own, or where the lines are read in place: a line's types then take the
-// place of its numbers.
-std::int32_t* roomForTypes(NounLines how, std::int32_t first, std::int32_t end) {
-    if (how.inPlace || how.names.starts == nullptr || first >= end) return nullptr;
+// Room for the types of the nouns or qualities on lines [first, end): where
+// the lines are read in place, their types take the place of their numbers;
+// where they are copies, one block holds the types of them all. Null when
+// the lines hold no name.
+Status roomForTypes(BlockRegistry& blocks, NounLines how, std::int32_t first, std::int32_t end,
+                    std::int32_t*& room) {
+    room = nullptr;
+    if (how.inPlace || first >= end) return Status{};
     const std::int32_t count = how.names.starts[end] - how.names.starts[first];
-    return count > 0 ? trackedAllocArray<std::int32_t>(count, nullptr) : nullptr;
+    return count > 0 ? trackedArray(blocks, count, nullptr, room) : Status{};
 }
 
 // Reads the noun or quality line `index`; `room` (from `roomForTypes`) moves
 // past its types.
-void readNounLine(LineTable table, std::int32_t index, NounLines how, std::int32_t*& room,
-                  Noun& noun, const TypeList& types) {
-    const bool inPlace = how.inPlace;
-    if (how.names.starts != nullptr) {
-        std::int32_t* first = how.names.found + how.names.starts[index];
-        std::int32_t* last = how.names.found + how.names.starts[index + 1];
-        parseFoundNounLine(table.lines[index], lineLength(table, index), inPlace,
-                           std::span(first, last), inPlace ? first : room, noun, types);
-        if (!inPlace) room += last - first;
-    } else if (inPlace) {
-        parseNounLineInPlace(table.lines[index], lineLength(table, index), noun, types);
-    } else {
-        parseNounLine(table.lines[index], noun, types);
-    }
+Status readNounLine(BlockRegistry& blocks, LineTable table, std::int32_t index, NounLines how,
+                    std::int32_t*& room, Noun& noun, const TypeList& types) {
+    std::int32_t* first = how.names.found + how.names.starts[index];
+    std::int32_t* last = how.names.found + how.names.starts[index + 1];
+    std::int32_t* out = how.inPlace ? first : room;
+    if (!how.inPlace) room += last - first;
+    return parseNounLine(blocks, table.lines[index], lineLength(table, index), how.inPlace,
+                         std::span(first, last), out, noun, types);
 }
 
-void readNouns(LineTable table, Section section, NounLines how, const TypeList& types, Poet& poet) {
+Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLines how,
+                 const TypeList& types, Poet& poet) {
     poet.nounCount = section.bodyLength();
-    if (poet.nounCount <= 0) failLoad(messages::kNoNouns);
-    poet.nouns = trackedAllocArray<Noun>(poet.nounCount, messages::kNoRoomForNouns);
-    std::int32_t* room = roomForTypes(how, section.start + 1, section.end);
-    for (std::int32_t i = 0; i < poet.nounCount; ++i) {
-        readNounLine(table, section.start + 1 + i, how, room, poet.nouns[i], types);
+    if (poet.nounCount <= 0) return couldntLoad({messages::kNoNouns});
+    if (Status status = trackedArray(blocks, poet.nounCount, messages::kNoRoomForNouns, poet.nouns);
+        !status.ok()) {
+        return status;
     }
+    std::int32_t* room = nullptr;
+    if (Status status = roomForTypes(blocks, how, section.start + 1, section.end, room);
+        !status.ok()) {
+        return status;
+    }
+    for (std::int32_t i = 0; i < poet.nounCount; ++i) {
+        if (Status status =
+                readNounLine(blocks, table, section.start + 1 + i, how, room, poet.nouns[i], types);
+            !status.ok()) {
+            return status;
+        }
+    }
+    return Status{};
 }
 
-VerbHeader checkedVerbHeader(const char* line, const TypeList& types, const Poet& poet) {
-    const VerbHeader header = readVerbHeader(line, types);
-    if (header.subjectType < 0 || header.objectType < 0) {
-        if (header.subjectType >= 0) {
-            writeOutput(messages::kHeaderSubject);
-            writeOutput(poet.types[header.subjectType].name);
-            writeOutput("\n");
-        }
-        if (header.objectType >= 0) {
-            writeOutput(messages::kHeaderObject);
-            writeOutput(poet.types[header.objectType].name);
-            writeOutput("\n");
-        }
-        failLoad(messages::kBadVerbHeader);
+Status checkVerbHeader(const char* line, const TypeList& types, const Poet& poet,
+                       VerbHeader& header) {
+    header = readVerbHeader(line, types);
+    if (header.subjectType >= 0 && header.objectType >= 0) return Status{};
+    if (header.subjectType >= 0) {
+        return couldntLoad({messages::kHeaderSubject, poet.types[header.subjectType].name, "\n",
+                            messages::kBadVerbHeader});
     }
-    return header;
+    if (header.objectType >= 0) {
+        return couldntLoad({messages::kHeaderObject, poet.types[header.objectType].name, "\n",
+                            messages::kBadVerbHeader});
+    }
+    return couldntLoad({messages::kBadVerbHeader});
 }
 
 // A template always names its subject and its object: the missing ones are
 // put at its front and at its end. The template's line stays as it was.
-void completeTemplate(Verb& verb) {
+Status completeTemplate(BlockRegistry& blocks, Verb& verb) {
     const bool hasSubject = namesSubject(verb.text);
     const bool hasObject = namesObject(verb.text);
-    if (hasSubject && hasObject) return;
+    if (hasSubject && hasObject) return Status{};
     const std::string_view front = hasSubject ? "" : kSubjectFront;
     const std::string_view middle = verb.text;
     const std::string_view back = hasObject ? "" : kObjectBack;
     const std::size_t length = front.size() + middle.size() + back.size();
-    auto* text = static_cast<char*>(
-        trackedAlloc(static_cast<std::int32_t>(length + 1), messages::kNoRoomToComplete));
+    char* text = nullptr;
+    if (Status status = trackedArray(blocks, static_cast<std::int64_t>(length) + 1,
+                                     messages::kNoRoomToComplete, text);
+        !status.ok()) {
+        return status;
+    }
     char* out = std::copy(front.begin(), front.end(), text);
     out = std::copy(middle.begin(), middle.end(), out);
     *std::copy(back.begin(), back.end(), out) = '\0';
     verb.text = text;
+    return Status{};
 }
 
-void readVerbs(LineTable table, Section section, const TypeList& types, Poet& poet) {
+Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const TypeList& types,
+                 Poet& poet) {
     poet.verbCount = countTemplates(table, section);
-    if (poet.verbCount == 0) failLoad(messages::kNoVerbs);
-    poet.verbs = trackedAllocArray<Verb>(poet.verbCount, messages::kNoRoomForVerbs);
-    if (!isVerbHeader(table.lines[section.start + 1])) failLoad(messages::kTemplateBeforeHeader);
+    if (poet.verbCount == 0) return couldntLoad({messages::kNoVerbs});
+    if (Status status = trackedArray(blocks, poet.verbCount, messages::kNoRoomForVerbs, poet.verbs);
+        !status.ok()) {
+        return status;
+    }
+    if (!isVerbHeader(table.lines[section.start + 1])) {
+        return couldntLoad({messages::kTemplateBeforeHeader});
+    }
 
     VerbHeader header;
     std::int32_t made = 0;
+    Status failed;
     walkVerbBody(table, section, poet.verbCount, [&](std::int32_t index) {
         const char* line = table.lines[index];
-        if (isVerbHeader(line)) {
-            header = checkedVerbHeader(line, types, poet);
-        } else {
-            poet.verbs[made++] = Verb{table.lines[index], header.subjectType, header.objectType};
+        if (!failed.ok()) return;
+        if (!isVerbHeader(line)) {
+            poet.verbs[made++] = Verb{line, header.subjectType, header.objectType};
+        } else if (Status status = checkVerbHeader(line, types, poet, header); !status.ok()) {
+            failed = status;
         }
     });
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) completeTemplate(poet.verbs[i]);
+    if (!failed.ok()) return failed;
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
+        if (Status status = completeTemplate(blocks, poet.verbs[i]); !status.ok()) return status;
+    }
+    return Status{};
 }
 
-void readQualities(LineTable table, Section section, NounLines how, const TypeList& types,
-                   Poet& poet) {
+Status readQualities(BlockRegistry& blocks, LineTable table, Section section, NounLines how,
+                     const TypeList& types, Poet& poet) {
+    Status failed;
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
+        if (!failed.ok()) return;
         const char* header = table.lines[line];
-        if (isQualityLine(header)) failLoad(messages::kBadQualityHeader);
+        if (isQualityLine(header)) {
+            failed = couldntLoad({messages::kBadQualityHeader});
+            return;
+        }
         const std::int32_t type = findType(types, header);
-        if (type < 0) failLoad(messages::kUnknownQualityType);
-
+        if (type < 0) {
+            failed = couldntLoad({messages::kUnknownQualityType});
+            return;
+        }
         // A later header for the same type replaces the earlier group.
         NounType& owner = poet.types[type];
         owner.qualityCount = end - line - 1;
-        owner.qualities = trackedAllocArray<Noun>(owner.qualityCount, nullptr);
-        std::int32_t* room = roomForTypes(how, line + 1, end);
-        for (std::int32_t i = 0; i < owner.qualityCount; ++i) {
-            readNounLine(table, line + 1 + i, how, room, owner.qualities[i], types);
+        if (Status status = trackedArray(blocks, owner.qualityCount, nullptr, owner.qualities);
+            !status.ok()) {
+            failed = status;
+            return;
+        }
+        std::int32_t* room = nullptr;
+        if (Status status = roomForTypes(blocks, how, line + 1, end, room); !status.ok()) {
+            failed = status;
+            return;
+        }
+        for (std::int32_t i = 0; i < owner.qualityCount && failed.ok(); ++i) {
+            if (Status status =
+                    readNounLine(blocks, table, line + 1 + i, how, room, owner.qualities[i], types);
+                !status.ok()) {
+                failed = status;
+            }
         }
     });
+    return failed;
 }
 
 }  // namespace
@@ -219,19 +258,39 @@ VerbHeader readVerbHeader(std::string_view line, const TypeList& types) {
     return header;
 }
 
-void parseSections(LineTable table, const TypeList& types, Poet& poet) {
-    parseSections(table, types, LineNames{}, poet);
+Status couldntLoad(std::initializer_list<std::string_view> pieces) {
+    return withPiece(failure(pieces), messages::kCouldntLoadPoet);
 }
 
-void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet) {
+Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& types,
+                     const LineNames& names, Poet& poet) {
     // Each section's keywords are checked just before it is read, so the
     // first problem in reading order is the one reported.
     const SectionLines found = locateSections(table);
     const NounLines how{nounLinesReadOnce(found), names};
-    readExclamations(table, checkSection(table, found.exclamations, kExclamationKeywords), poet);
-    readNouns(table, checkSection(table, found.nouns, kNounKeywords), how, types, poet);
-    readVerbs(table, checkSection(table, found.verbs, kVerbKeywords), types, poet);
-    readQualities(table, checkSection(table, found.qualities, kQualityKeywords), how, types, poet);
+    if (Status status = checkSection(table, found.exclamations, kExclamationKeywords);
+        !status.ok()) {
+        return status;
+    }
+    if (Status status = readExclamations(blocks, table, found.exclamations, poet); !status.ok()) {
+        return status;
+    }
+    if (Status status = checkSection(table, found.nouns, kNounKeywords); !status.ok()) {
+        return status;
+    }
+    if (Status status = readNouns(blocks, table, found.nouns, how, types, poet); !status.ok()) {
+        return status;
+    }
+    if (Status status = checkSection(table, found.verbs, kVerbKeywords); !status.ok()) {
+        return status;
+    }
+    if (Status status = readVerbs(blocks, table, found.verbs, types, poet); !status.ok()) {
+        return status;
+    }
+    if (Status status = checkSection(table, found.qualities, kQualityKeywords); !status.ok()) {
+        return status;
+    }
+    return readQualities(blocks, table, found.qualities, how, types, poet);
 }
 
 }  // namespace bardolex

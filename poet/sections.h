@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
 #include "poet/lines.h"
 #include "poet/model.h"
 #include "poet/types.h"
@@ -85,15 +88,17 @@ void walkQualityBody(LineTable table, Section section, Group group) {
     }
 }
 
-// Fills the Poet's exclamations, nouns, verbs and qualities from `table`,
-// reading the sections in that order whatever their order in the file. The
-// first format error writes its message and takes the loader's failure path.
-void parseSections(LineTable table, const TypeList& types, Poet& poet);
+// A failure of the file's format: `pieces`, then "Couldnt load poet\n".
+Status couldntLoad(std::initializer_list<std::string_view> pieces);
 
-// As above, the names of the nouns and qualities taken from `names`, which
-// discovery filled for `table`, instead of being looked up again. Where a
-// line is read once, its numbers become its noun's types in place, so
-// `names.found` must live as long as the Poet.
-void parseSections(LineTable table, const TypeList& types, const LineNames& names, Poet& poet);
+// Fills the Poet's exclamations, nouns, verbs and qualities from `table`,
+// reading the sections in that order whatever their order in the file, with
+// the names of the nouns and qualities taken from `names`, which discovery
+// filled for `table`. Where a line is read once, its numbers become its
+// noun's types in place, so `names.found` must live as long as the Poet.
+// Every block is one of `blocks`. The first problem in reading order is the
+// failure returned.
+Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& types,
+                     const LineNames& names, Poet& poet);
 
 }  // namespace bardolex

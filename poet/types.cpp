@@ -82,62 +82,72 @@ std::size_t slotFor(const TypeList& types, std::string_view name, std::uint32_t 
     return slot;
 }
 
-TypeSlot* newSlots(std::int32_t count) {
-    auto* slots = trackedAllocArray<TypeSlot>(count, nullptr);
+Status newSlots(BlockRegistry& blocks, std::int32_t count, TypeSlot*& slots) {
+    if (Status status = trackedArray(blocks, count, nullptr, slots); !status.ok()) return status;
     std::memset(slots, 0, sizeof(TypeSlot) * static_cast<std::size_t>(count));
-    return slots;
+    return Status{};
 }
 
 // Keeps the index at most half full, so that probes stay short.
-void growIndex(TypeList& types) {
-    const TypeSlot* old = types.slots;
+Status growIndex(BlockRegistry& blocks, TypeList& types) {
+    TypeSlot* const old = types.slots;
     const std::int32_t oldCount = types.slotCount;
-    types.slotCount = oldCount == 0 ? 64 : oldCount * 2;
-    types.slots = newSlots(types.slotCount);
-    if (old == nullptr) return;
-    const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
+    const std::int32_t count = oldCount == 0 ? 64 : oldCount * 2;
+    TypeSlot* slots = nullptr;
+    if (Status status = newSlots(blocks, count, slots); !status.ok()) return status;
+    types.slots = slots;
+    types.slotCount = count;
+    if (old == nullptr) return Status{};
+    const std::size_t mask = static_cast<std::size_t>(count) - 1;
     for (const TypeSlot* held = old; held != old + oldCount; ++held) {
         if (held->number == 0) continue;
         std::size_t slot = held->hash & mask;
-        while (types.slots[slot].number != 0) slot = (slot + 1) & mask;
-        types.slots[slot] = *held;
+        while (slots[slot].number != 0) slot = (slot + 1) & mask;
+        slots[slot] = *held;
     }
-    trackedFree(const_cast<TypeSlot*>(old));
+    trackedFree(blocks, old);
+    return Status{};
 }
 
 // Makes room for `bytes` more in the arena, which at least doubles as it grows.
-void reserveNames(TypeList& types, std::size_t bytes) {
+Status reserveNames(BlockRegistry& blocks, TypeList& types, std::size_t bytes) {
     const std::int64_t needed = std::int64_t{types.namesUsed} + static_cast<std::int64_t>(bytes);
-    if (needed <= types.namesSize) return;
+    if (needed <= types.namesSize) return Status{};
     const std::int64_t size = std::max<std::int64_t>(
         needed, std::min<std::int64_t>(std::int64_t{types.namesSize} * 2 + 256,
                                        std::numeric_limits<std::int32_t>::max()));
-    auto* names = static_cast<char*>(trackedAllocBytes(size, nullptr));
+    char* names = nullptr;
+    if (Status status = trackedArray(blocks, size, nullptr, names); !status.ok()) return status;
     if (types.names != nullptr) {
         std::memcpy(names, types.names, static_cast<std::size_t>(types.namesUsed));
-        trackedFree(types.names);
+        trackedFree(blocks, types.names);
     }
     types.names = names;
     types.namesSize = static_cast<std::int32_t>(size);
+    return Status{};
 }
 
-// Returns the name's number.
-std::int32_t addName(TypeList& types, std::string_view name) {
+// Sets `number` to the name's number, new or found.
+Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
+               std::int32_t& number) {
     const std::uint32_t hash = hashOf(name);
     if (types.slots != nullptr) {
-        const std::int32_t number = types.slots[slotFor(types, name, hash)].number;
-        if (number != 0) return number;
+        number = types.slots[slotFor(types, name, hash)].number;
+        if (number != 0) return Status{};
     }
-    reserveNames(types, name.size() + 1);
+    if (Status status = reserveNames(blocks, types, name.size() + 1); !status.ok()) return status;
+    if ((std::int64_t{types.count} + 1) * 2 > types.slotCount) {
+        if (Status status = growIndex(blocks, types); !status.ok()) return status;
+    }
     const std::int32_t offset = types.namesUsed;
     std::memcpy(types.names + offset, name.data(), name.size());
     types.names[offset + static_cast<std::int32_t>(name.size())] = '\0';
     types.namesUsed += static_cast<std::int32_t>(name.size()) + 1;
     ++types.count;
-    if (types.count * 2 > types.slotCount) growIndex(types);
     types.slots[slotFor(types, name, hash)] =
         TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
-    return types.count;
+    number = types.count;
+    return Status{};
 }
 
 // The most numbers that one block holds.
@@ -145,34 +155,40 @@ constexpr std::int64_t kMostNumbers =
     std::numeric_limits<std::int32_t>::max() / std::int64_t{sizeof(std::int32_t)};
 
 // Moves the numbers to a block of `size`.
-void moveNumbers(LineNames& names, std::int64_t size) {
-    auto* found = trackedAllocArray<std::int32_t>(static_cast<std::int32_t>(size), nullptr);
+Status moveNumbers(BlockRegistry& blocks, LineNames& names, std::int64_t size) {
+    std::int32_t* found = nullptr;
+    if (Status status = trackedArray(blocks, size, nullptr, found); !status.ok()) return status;
     if (names.found != nullptr) {
         std::memcpy(found, names.found,
                     sizeof(std::int32_t) * static_cast<std::size_t>(names.used));
-        trackedFree(names.found);
+        trackedFree(blocks, names.found);
     }
     names.found = found;
     names.size = static_cast<std::int32_t>(size);
+    return Status{};
 }
 
-// Numbers beyond the largest block are not kept at all: the parsers then look
-// every name up, as they do without discovery's record.
-void recordName(LineNames& names, std::int32_t number) {
+// The numbers grow up to the largest block there is; a need past it is
+// refused as a block of its size would be.
+Status recordName(BlockRegistry& blocks, LineNames& names, std::int32_t number) {
     if (names.used == names.size) {
         if (names.size == kMostNumbers) {
-            releaseLineNames(names);
-            return;
+            return refusedAllocation((kMostNumbers + 1) * std::int64_t{sizeof(std::int32_t)},
+                                     nullptr);
         }
-        moveNumbers(names, std::min(std::int64_t{names.size} * 2, kMostNumbers));
+        const std::int64_t size = std::min(std::int64_t{names.size} * 2, kMostNumbers);
+        if (Status status = moveNumbers(blocks, names, size); !status.ok()) return status;
     }
     names.found[names.used++] = number;
+    return Status{};
 }
 
 // The entries, once every name is known: the last found is the head.
-void makeEntries(TypeList& types) {
-    if (types.count == 0) return;
-    types.entries = trackedAllocArray<TypeListEntry>(types.count, nullptr);
+Status makeEntries(BlockRegistry& blocks, TypeList& types) {
+    if (types.count == 0) return Status{};
+    if (Status status = trackedArray(blocks, types.count, nullptr, types.entries); !status.ok()) {
+        return status;
+    }
     for (const TypeSlot* held = types.slots; held != types.slots + types.slotCount; ++held) {
         if (held->number == 0) continue;
         TypeListEntry* previous = held->number > 1 ? &types.entries[held->number - 2] : nullptr;
@@ -181,63 +197,72 @@ void makeEntries(TypeList& types) {
                           types.count - held->number, held->hash};
     }
     types.head = &types.entries[types.count - 1];
+    return Status{};
+}
+
+// Discovery of line `index` of `count`, its names recorded in `names`.
+Status addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view line,
+                    std::int32_t index, std::int32_t count, LineNames& names) {
+    if (index == 0) {
+        if (Status status = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
+            !status.ok()) {
+            return status;
+        }
+        // Most lines hold two names at most. The pages of a large block that
+        // are never written cost no memory.
+        const std::int64_t size = std::min(std::int64_t{count} * 2 + 64, kMostNumbers);
+        if (Status status = moveNumbers(blocks, names, size); !status.ok()) return status;
+    }
+    names.starts[index] = names.used;
+    Status failed;
+    forEachTypeName(line, [&](std::string_view name, std::size_t) {
+        if (failed.failed) return;
+        std::int32_t number = 0;
+        if (Status status = addName(blocks, types, name, number); !status.ok()) {
+            failed = status;
+        } else if (Status recorded = recordName(blocks, names, number); !recorded.ok()) {
+            failed = recorded;
+        }
+    });
+    if (index + 1 == count) names.starts[count] = names.used;
+    return failed;
 }
 
 }  // namespace
 
-void addTypeNames(TypeList& types, std::string_view line) {
-    forEachTypeName(line, [&](std::string_view name, std::size_t) { addName(types, name); });
-}
-
-void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
-                  LineNames& names) {
-    if (index == 0) {
-        names.starts = trackedAllocArray<std::int32_t>(count + 1, nullptr);
-        // Most lines hold two names at most. The pages of a large block that
-        // are never written cost no memory.
-        moveNumbers(names, std::min(std::int64_t{count} * 2 + 64, kMostNumbers));
-    }
-    if (names.starts == nullptr) {
-        addTypeNames(types, line);
-        return;
-    }
-    names.starts[index] = names.used;
+Status addTypeNames(BlockRegistry& blocks, TypeList& types, std::string_view line) {
+    Status failed;
     forEachTypeName(line, [&](std::string_view name, std::size_t) {
-        const std::int32_t number = addName(types, name);
-        if (names.starts != nullptr) recordName(names, number);
+        std::int32_t number = 0;
+        if (failed.ok()) {
+            if (Status status = addName(blocks, types, name, number); !status.ok()) failed = status;
+        }
     });
-    if (index + 1 == count && names.starts != nullptr) names.starts[count] = names.used;
+    return failed;
 }
 
-void releaseLineNames(LineNames& names) {
-    if (names.starts != nullptr) trackedFree(names.starts);
-    if (names.found != nullptr) trackedFree(names.found);
-    names = LineNames{};
+Status finishTypeNames(BlockRegistry& blocks, TypeList& types) {
+    return makeEntries(blocks, types);
 }
 
-void finishTypeNames(TypeList& types) { makeEntries(types); }
-
-void collectTypeNames(LineTable table, TypeList& types) {
+Status collectTypeNames(BlockRegistry& blocks, LineTable table, TypeList& types) {
     types = TypeList{};
     for (std::int32_t i = 0; i < table.count; ++i) {
-        addTypeNames(types, std::string_view(table.lines[i], lineLength(table, i)));
+        const std::string_view line(table.lines[i], lineLength(table, i));
+        if (Status status = addTypeNames(blocks, types, line); !status.ok()) return status;
     }
-    finishTypeNames(types);
+    return finishTypeNames(blocks, types);
 }
 
-void fillTypeArray(const TypeList& types, Poet& poet) {
+Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
     poet.typeCount = types.count;
-    poet.types = trackedAllocArray<NounType>(types.count, nullptr);
+    if (Status status = trackedArray(blocks, types.count, nullptr, poet.types); !status.ok()) {
+        return status;
+    }
     for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
         poet.types[entry->index] = NounType{0, nullptr, entry->name};
     }
-}
-
-void releaseTypeNames(TypeList& types) {
-    if (types.entries != nullptr) trackedFree(types.entries);
-    if (types.names != nullptr) trackedFree(types.names);
-    if (types.slots != nullptr) trackedFree(types.slots);
-    types = TypeList{};
+    return Status{};
 }
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
@@ -246,20 +271,28 @@ std::int32_t findType(const TypeList& types, std::string_view name) {
     return held.number != 0 ? types.count - held.number : -1;
 }
 
-LineTable prepareAndDiscover(char* text, TypeList& types, LineNames& names) {
+Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
+                          LineNames& names) {
     struct Discovery {
+        BlockRegistry& blocks;
         TypeList& types;
         LineNames& names;
-    } found{types, names};
-    const LineTable table = prepareLines(
-        text,
-        [](void* context, std::int32_t index, std::int32_t count, std::string_view line) {
-            auto& discovery = *static_cast<Discovery*>(context);
-            addTypeNames(discovery.types, line, index, count, discovery.names);
-        },
-        &found);
-    finishTypeNames(types);
-    return table;
+        Status status;
+    } found{blocks, types, names, Status{}};
+    const LineVisitor discover = [](void* context, std::int32_t index, std::int32_t count,
+                                    std::string_view line) {
+        auto& discovery = *static_cast<Discovery*>(context);
+        Status status =
+            addLineNames(discovery.blocks, discovery.types, line, index, count, discovery.names);
+        if (status.ok()) return true;
+        discovery.status = status;
+        return false;
+    };
+    if (Status status = prepareLines(blocks, text, discover, &found, table); !status.ok()) {
+        return status;
+    }
+    if (!found.status.ok()) return found.status;
+    return finishTypeNames(blocks, types);
 }
 
 }  // namespace bardolex

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/status.h"
+#include "base/tracked_memory.h"
 #include "poet/lines.h"
 #include "poet/model.h"
 
@@ -56,13 +58,14 @@ void forEachTypeName(std::string_view line, Visit visit) {
 
 // Discovery a line at a time, for a caller that walks the lines itself:
 // from an empty `TypeList{}`, addTypeNames for every line in order, then
-// finishTypeNames once; the list is then as `collectTypeNames` leaves it.
-void addTypeNames(TypeList& types, std::string_view line);
-void finishTypeNames(TypeList& types);
+// finishTypeNames once. Every block is one of `blocks`; a refused one is the
+// failure returned.
+Status addTypeNames(BlockRegistry& blocks, TypeList& types, std::string_view line);
+Status finishTypeNames(BlockRegistry& blocks, TypeList& types);
 
 // The names of each line as discovery met them, kept so that a parser need
 // not look them up again: line i's names, left to right, are found[starts[i]]
-// to found[starts[i + 1] - 1], each as its `TypeSlot::number`. Tracked blocks.
+// to found[starts[i + 1] - 1], each as its `TypeSlot::number`.
 struct LineNames {
     std::int32_t* starts;  // one for each line of the table, and one more
     std::int32_t* found;
@@ -70,18 +73,12 @@ struct LineNames {
     std::int32_t size;
 };
 
-// As `addTypeNames`, and records the names of `line`, line `index` of the
-// `count` lines, in `names` (from an empty `LineNames{}`, the lines in order).
-void addTypeNames(TypeList& types, std::string_view line, std::int32_t index, std::int32_t count,
-                  LineNames& names);
-
-// Gives back the blocks of `names` and leaves it empty.
-void releaseLineNames(LineNames& names);
-
 // The table of `text`'s prepared lines (as `prepareLines`), with every type
 // name discovered in the same walk: `types` finished, `names` holding each
-// line's names. Both start empty.
-LineTable prepareAndDiscover(char* text, TypeList& types, LineNames& names);
+// line's names. Both start empty. Names past the largest block there is
+// are a refused allocation of the block they would need.
+Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
+                          LineNames& names);
 
 // The index in Poet::types of the name with `TypeSlot::number` `number`.
 inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {
@@ -90,17 +87,13 @@ inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {
 
 // The Poet's `typeCount` and `types` from a finished list, the name found
 // last at index 0. A list without any name asks for a zero-byte type array,
-// which ends the run.
-void fillTypeArray(const TypeList& types, Poet& poet);
+// which is refused.
+Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet);
 
 // Collects every type name of `table` into `types` and gives each entry its
-// index, without a type array. A text without any name
-// leaves `types` empty and takes no block.
-void collectTypeNames(LineTable table, TypeList& types);
-
-// Gives back every block of `types` and leaves it empty. The loader never
-// does; a caller that checks many files in one process does.
-void releaseTypeNames(TypeList& types);
+// index, without a type array. A text without any name leaves `types` empty
+// and takes no block.
+Status collectTypeNames(BlockRegistry& blocks, LineTable table, TypeList& types);
 
 // The index in Poet::types of the type called exactly `name`, or -1.
 std::int32_t findType(const TypeList& types, std::string_view name);

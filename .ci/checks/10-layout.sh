@@ -42,6 +42,30 @@ else
   echo "no standard container and no catch in base/, poet/, composer/, driver/"
 fi
 
+# Below the command a failure is a value: nothing there ends the process,
+# throws or catches. The exceptions: giving back a block that was never
+# tracked, a fault of the program that ends it at once; and bardolex-lint's
+# entry point, the command's edge, where the heap refusing one of lint's
+# standard containers is caught.
+ends=$(grep -nE '\b(shutdown|exit|_Exit|abort|throw)\b *\(|\bthrow\b|\bcatch *\(' \
+  -r base poet composer lint --include='*.h' --include='*.cpp' |
+  grep -vE '^base/tracked_memory\.cpp:[0-9]+: +std::exit\(1\); +// a fault of the program' |
+  grep -vE '^lint/main\.cpp:[0-9]+:.*catch \(const std::bad_alloc&\)' || true)
+if [ -n "$ends" ]; then
+  echo "a failure below the command that is not a value:"
+  echo "$ends"
+  status=1
+else
+  echo "below the command, no failure ends the process, throws or is caught"
+fi
+# The library keeps no state of a thread: each call owns what it uses.
+if grep -n 'thread_local' -r library include --include='*.h' --include='*.cpp'; then
+  echo "thread_local in the library"
+  status=1
+else
+  echo "no thread_local in the library"
+fi
+
 unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -c warning || true)
 if [ "$unformatted" -ne 0 ]; then
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep warning | head -20

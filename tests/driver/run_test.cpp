@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/help_text.h"
+#include "driver/command_line.h"
 #include "support/option_cases.h"
 #include "support/poets.h"
 #include "support/program.h"
@@ -20,7 +20,7 @@ namespace bardolex {
 
 namespace {
 
-constexpr const char* kHelp = kHelpText;
+const std::string kHelp(kHelpText);
 
 class RunTest : public testing::Test {
   protected:

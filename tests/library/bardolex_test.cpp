@@ -200,6 +200,21 @@ TEST(LibraryTest, LintIsTheLinter) {
     }
 }
 
+// A refused block of lint is -1, as the header promises, with no report.
+TEST(LibraryMemoryTest, LintOutOfMemoryIsMinusOne) {
+    const std::string text = sourceFile("poet.txt");
+    for (auto lint : {&bardolex_lint, &bardolex_lint_json}) {
+        const HeapBalance balance;
+        TestAllocations refuseTheFirst(1);
+        char* report = reinterpret_cast<char*>(&refuseTheFirst);
+        std::size_t length = 1;
+        EXPECT_EQ(lint(text.data(), text.size(), "poet.txt", &report, &length), -1);
+        EXPECT_EQ(report, nullptr);
+        EXPECT_EQ(length, 0u);
+        EXPECT_TRUE(balance.givenBack());
+    }
+}
+
 TEST(LibraryTest, MisuseAndNullsAreHandled) {
     bardolex_poet* poet = reinterpret_cast<bardolex_poet*>(&poet);
     char* message = reinterpret_cast<char*>(&poet);
@@ -262,7 +277,7 @@ TEST(LibraryMemoryTest, EveryRefusedAllocationIsAnErrorValue) {
         const std::string expected = runWithFaultyHeap(command, arguments, dir.path()).output;
         const std::string where = "allocation " + std::to_string(refused) + " (the command's " +
                                   std::to_string(command) + ")";
-        TestHeap heap;
+        const HeapBalance balance;
         std::string got;
         {
             TestAllocations allocations(refused <= loadAllocations ? refused : 0);
@@ -283,7 +298,7 @@ TEST(LibraryMemoryTest, EveryRefusedAllocationIsAnErrorValue) {
             }
         }
         EXPECT_EQ(got, expected) << where;
-        EXPECT_EQ(static_cast<std::int64_t>(heap.releases().size()), heap.requests()) << where;
+        EXPECT_TRUE(balance.givenBack()) << where;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/tracked_memory.h"
+#include "support/capture.h"
 #include "support/program.h"
 
 namespace bardolex {
@@ -18,12 +18,12 @@ TEST(ReadPoetInputTest, EveryByteNulsIncludedAndTheBlockGivenBack) {
     TempDir dir;
     const std::string bytes("a\r\nb\0c", 6);
     dir.write("poet.txt", bytes);
-    const std::int32_t before = trackedBlockCount();
+    const HeapBalance balance;
     const LintInput input = readPoetInput((dir.path() / "poet.txt").c_str());
     EXPECT_TRUE(input.read);
     EXPECT_EQ(input.bytes, bytes);
     EXPECT_EQ(input.problem, "");
-    EXPECT_EQ(trackedBlockCount(), before);
+    EXPECT_TRUE(balance.givenBack());
 }
 
 TEST(ReadPoetInputTest, FilesThatCannotBeRead) {

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "base/tracked_memory.h"
 #include "lint/fixtures.h"
 #include "lint/input.h"
+#include "support/capture.h"
 #include "support/program.h"
 
 namespace bardolex {
@@ -243,11 +244,55 @@ TEST(LintPoetFileTest, QuotedMessagesOfFilesThatCannotBeRead) {
     }
 }
 
+// Out of memory a check is not whole: no report, status 2 and bardolex's
+// line for it, whether the heap refuses the file's block, a tracked block of
+// preparation or one of lint's own containers. A sanitizer reserves far more
+// address space than the limit allows, so there the test has no meaning.
+TEST(LintTest, OutOfMemoryIsAnErrorAndNoReport) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own reservations exceed the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's own reservations exceed the limit";
+#endif
+#endif
+    if (std::getenv("BARDOLEX_TEST_LAUNCHER") != nullptr) GTEST_SKIP() << "under a launcher";
+    TempDir dir;
+    std::string big = sourceFile("poet.txt");
+    const std::string stone = "the stone(it) /thing/\n";
+    while (big.size() < 150'000'000) big += stone;
+    dir.write("big.txt", big);
+    for (const char* limit : {"120000", "200000", "400000"}) {
+        const ProgramResult result =
+            runProgram("/bin/sh",
+                       {"-c", std::string("ulimit -v ") + limit + " && exec \"$0\" big.txt",
+                        BARDOLEX_LINT_BINARY},
+                       dir.path(), 60);
+        EXPECT_EQ(result.status, 2) << limit;
+        EXPECT_EQ(result.output, "") << limit;
+        EXPECT_EQ(result.errors,
+                  "bardolex-lint: big.txt: out of memory (bardolex: \"Ran out of memory\")\n")
+            << limit;
+    }
+}
+
+TEST(LintPoetFileTest, ARefusedTrackedBlockIsOutOfMemory) {
+    const HeapBalance balance;
+    for (std::int64_t refused = 1; refused <= 2; ++refused) {
+        TestAllocations allocations(refused);
+        const LintResult result = lintPoetFile("poet.txt", sourceFile("poet.txt"));
+        EXPECT_TRUE(result.outOfMemory) << refused;
+        EXPECT_EQ(result.status, 2) << refused;
+        EXPECT_EQ(result.report, "") << refused;
+    }
+    EXPECT_TRUE(balance.givenBack());
+}
+
 TEST(LintPoetTextTest, GivesBackEveryBlock) {
-    const std::int32_t before = trackedBlockCount();
+    const HeapBalance balance;
     for (const LintFixture& row : lintFixtures()) {
         lintPoetText(row.file);
-        EXPECT_EQ(trackedBlockCount(), before) << row.name;
+        EXPECT_TRUE(balance.givenBack()) << row.name;
     }
 }
 

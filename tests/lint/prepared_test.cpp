@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "base/tracked_memory.h"
+#include "support/capture.h"
 
 namespace bardolex {
 
 namespace {
 
 TEST(PreparedFileTest, LinesAsTheAuthorNumbersThemAndEveryBlockGivenBack) {
-    const std::int32_t before = trackedBlockCount();
+    const HeapBalance balance;
     {
         const PreparedFile file("; comment\n\nfirst /a/\r\n  \nsecond /b/a/\n");
         ASSERT_EQ(file.table.count, 3);
@@ -26,7 +26,7 @@ TEST(PreparedFileTest, LinesAsTheAuthorNumbersThemAndEveryBlockGivenBack) {
         EXPECT_EQ(file.names[0], "/b/");
         EXPECT_EQ(file.names[1], "/a/");
     }
-    EXPECT_EQ(trackedBlockCount(), before);
+    EXPECT_TRUE(balance.givenBack());
 }
 
 TEST(FindingsTest, AnErrorQuotesWhatBardolexWrites) {

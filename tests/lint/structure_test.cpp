@@ -72,6 +72,17 @@ TEST(CheckStructureTest, Keywords) {
          "read as text: take it out\n"
          "f:13: note: with it, this line is not the keyword \"&VERBS\" but an ordinary line; "
          "\"&VERBS\" on line 7 counts\n"},
+        // The mark's line is a second look-alike of a keyword that no line is.
+        {"a byte-order mark before a keyword that stands nowhere",
+         replacedIn(kSections, "&NOUNS\nthe king(he) /person/\n",
+                    "&nouns\nthe king(he) /person/\n\xEF\xBB\xBF&NOUNS\n"),
+         "f:4: error: the line \"&nouns\" is not the keyword \"&NOUNS\", and no line is: a keyword "
+         "stands alone on its line, in capitals, without blanks, from the first column (bardolex: "
+         "\"Couldnt find &NOUNS\")\n"
+         "f:6: warning: the line begins with a UTF-8 byte-order mark (bytes EF BB BF), which is "
+         "read as text: take it out\n"
+         "f:6: note: with it, this line is not the keyword \"&NOUNS\" but an ordinary line; no "
+         "line is \"&NOUNS\"\n"},
         {"a byte-order mark before a line outside every section", kSections + "\xEF\xBB\xBFtitle\n",
          "f:13: warning: the line begins with a UTF-8 byte-order mark (bytes EF BB BF), which is "
          "read as text: take it out\n"

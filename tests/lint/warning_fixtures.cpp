@@ -137,6 +137,15 @@ std::vector<LintFixture> warningFixtures() {
                  "the blank"},
                 "0 errors, 2 warnings"),
          1},
+        {"a verb header whose names keep both their slashes", file(replaced(13, "/person//thing/")),
+         output({":13: warning: the verb header \"/person//thing/\" holds 3 type names, not two: "
+                 "its subject type is \"/person/\" and its object type \"/thing/\"; write the two "
+                 "names alone, without a gap",
+                 ":13: warning: the type name \"//\" occurs only once in the file: it is the gap "
+                 "between two type tags written each with both its slashes; neighbouring tags "
+                 "share one, as in \"/person/thing/\""},
+                "0 errors, 2 warnings"),
+         1},
         {"qualities that fit no verb",
          file(inserted(19, {"shade(it) /ghost/", "veil(it) /ghost/"})),
          output({":19: warning: the quality \"shade\"" + kNeverShows,

@@ -4,19 +4,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tracked_memory.h"
-#include "support/model.h"
+#include "base/tracked_memory_testing.h"
+#include "support/capture.h"
 
 namespace bardolex {
 
 namespace {
 
 std::vector<std::string> prepared(std::string text) {
-    const LineTable table = prepareLines(text.data());
+    BlockRegistry blocks;
+    LineTable table{};
+    EXPECT_EQ(rendered(prepareLines(blocks, text.data(), table)), "");
     std::vector<std::string> lines(table.lines, table.lines + table.count);
-    releaseTrackedBlocks();
+    releaseAll(blocks);
     return lines;
 }
 
@@ -45,9 +49,65 @@ TEST(PrepareLinesTest, AppliesTheTextRules) {
     for (const Row& row : rows) EXPECT_EQ(prepared(row.text), row.lines) << row.name;
 }
 
+// The table is the only block: refused, nothing of the text is kept.
+TEST(PrepareLinesTest, ARefusedTableIsTheFailure) {
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    std::string text = "a\nb\n";
+    LineTable table{};
+    {
+        const TestAllocations allocations(1);
+        EXPECT_EQ(rendered(prepareLines(blocks, text.data(), table)),
+                  "Trouble allocating memory for poet file\nCouldnt allocate 24 bytes\nRan out of "
+                  "memory\n");
+    }
+    EXPECT_EQ(trackedBlockCount(blocks), 0);
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
+}
+
+// A visitor sees each line once, in order, with the line count, until it
+// returns false; the walk then stops without a failure.
+TEST(PrepareLinesTest, AVisitorSeesTheLinesUntilItStops) {
+    struct Visits {
+        std::vector<std::string> lines;
+        std::int32_t count = 0;
+        std::int32_t stopAt = 0;
+    };
+    const LineVisitor visit = [](void* context, std::int32_t index, std::int32_t count,
+                                 std::string_view line) {
+        auto& visits = *static_cast<Visits*>(context);
+        EXPECT_EQ(index, static_cast<std::int32_t>(visits.lines.size()));
+        visits.count = count;
+        visits.lines.emplace_back(line);
+        return index != visits.stopAt;
+    };
+    struct Row {
+        std::int32_t stopAt;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {-1, {"a", "b", ""}},
+        {1, {"a", "b"}},
+    };
+    for (const Row& row : rows) {
+        BlockRegistry blocks;
+        std::string text = ";x\na \r\nb\n";
+        LineTable table{};
+        Visits visits;
+        visits.stopAt = row.stopAt;
+        EXPECT_TRUE(prepareLines(blocks, text.data(), visit, &visits, table).ok()) << row.stopAt;
+        EXPECT_EQ(visits.lines, row.lines) << row.stopAt;
+        EXPECT_EQ(visits.count, 3) << row.stopAt;
+        releaseAll(blocks);
+    }
+}
+
 TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
     std::string text = "x\n&NOUNS\n &NOUNS\n&NOUNS\n&NOUNSX";
-    const LineTable table = prepareLines(text.data());
+    BlockRegistry blocks;
+    LineTable table{};
+    ASSERT_TRUE(prepareLines(blocks, text.data(), table).ok());
     EXPECT_EQ(findLine(table, "&NOUNS"), 1);
     EXPECT_EQ(findLine(table, " &NOUNS"), 2);
     EXPECT_EQ(findLine(table, "&VERBS"), table.count);
@@ -58,7 +118,7 @@ TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
     findLines(table, texts, found);
     EXPECT_EQ(std::vector<std::int32_t>(found, found + 5),
               (std::vector<std::int32_t>{4, table.count, 1, 0, 1}));
-    releaseTrackedBlocks();
+    releaseAll(blocks);
 }
 
 TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
@@ -81,20 +141,25 @@ TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
         std::string numbered = row.text;
         std::string plain = row.text;
         std::vector<std::int32_t> numbers;
-        const LineTable withNumbers = prepareNumberedLines(
-            numbered.data(),
-            LineNumbers{[](void* context, std::int32_t number) {
-                            static_cast<std::vector<std::int32_t>*>(context)->push_back(number);
-                        },
-                        &numbers});
-        const LineTable without = prepareLines(plain.data());
+        BlockRegistry blocks;
+        LineTable withNumbers{};
+        LineTable without{};
+        ASSERT_TRUE(prepareNumberedLines(
+                        blocks, numbered.data(),
+                        LineNumbers{[](void* context, std::int32_t number) {
+                                        static_cast<std::vector<std::int32_t>*>(context)->push_back(
+                                            number);
+                                    },
+                                    &numbers},
+                        withNumbers)
+                        .ok());
+        ASSERT_TRUE(prepareLines(blocks, plain.data(), without).ok());
         EXPECT_EQ(numbers, row.numbers) << row.name;
         ASSERT_EQ(withNumbers.count, without.count) << row.name;
         for (std::int32_t i = 0; i < without.count; ++i) {
             EXPECT_STREQ(withNumbers.lines[i], without.lines[i]) << row.name << " " << i;
         }
-        trackedFree(withNumbers.lines);
-        trackedFree(without.lines);
+        releaseAll(blocks);
     }
 }
 

@@ -16,23 +16,27 @@ namespace bardolex {
 namespace {
 
 struct Loaded {
-    InProcessResult run;
-    std::string model;  // "" if the load ended the run
+    std::string output;  // what the failure writes; "" if it loads
+    std::string model;   // "" if the load failed
 };
 
+// The failure is written before the blocks it may point into are given back.
 Loaded load(const std::string& bytes) {
-    Poet* poet = nullptr;
-    Loaded loaded{runInProcess([&] { poet = loadPoetText(bytes.data(), bytes.size()); }), ""};
-    if (!loaded.run.ended) loaded.model = describe(*poet);
-    releaseTrackedBlocks();
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    const Poet* poet = nullptr;
+    const Status status = loadPoetText(blocks, bytes.data(), bytes.size(), poet);
+    EXPECT_EQ(poet == nullptr, !status.ok());
+    Loaded loaded{rendered(status), poet != nullptr ? describe(*poet) : ""};
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
     return loaded;
 }
 
 TEST(LoaderTest, EachPoetFileGivesItsExactMessagesOrModel) {
     for (const LoaderCase& row : loaderCases()) {
         const Loaded loaded = load(row.poet);
-        EXPECT_EQ(loaded.run.output, row.output) << row.name;
-        EXPECT_EQ(loaded.run.ended, row.model.empty()) << row.name;
+        EXPECT_EQ(loaded.output, row.output) << row.name;
         EXPECT_EQ(loaded.model, row.model) << row.name;
     }
 }
@@ -40,12 +44,13 @@ TEST(LoaderTest, EachPoetFileGivesItsExactMessagesOrModel) {
 // loadPoet reads the named file and loads its bytes the same way.
 TEST(LoaderTest, LoadsANamedFile) {
     const std::string path = std::string(BARDOLEX_SOURCE_DIR) + "/tests/fixtures/sweep-poem.txt";
-    Poet* poet = nullptr;
-    const InProcessResult run = runInProcess([&] { poet = loadPoet(path.c_str()); });
-    ASSERT_FALSE(run.ended) << run.output;
+    BlockRegistry blocks;
+    const Poet* poet = nullptr;
+    const Status status = loadPoet(blocks, path.c_str(), poet);
+    ASSERT_EQ(rendered(status), "");
+    ASSERT_NE(poet, nullptr);
     const std::string model = describe(*poet);
-    releaseTrackedBlocks();
-    EXPECT_EQ(run.output, "");
+    releaseAll(blocks);
     EXPECT_EQ(model,
               "types /thing/ /person/\n"
               "exclamation \"O\"\n"

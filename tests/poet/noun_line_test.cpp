@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/tracked_memory.h"
+#include "poet/types.h"
 #include "support/capture.h"
-#include "support/model.h"
 
 namespace bardolex {
 
@@ -18,56 +18,54 @@ namespace {
 
 struct Parsed {
     std::string output;
-    bool ended = false;
     std::string text;
     Gender gender = Gender::He;
     std::vector<std::string> types;
+    std::string line;  // the line as the parser left it
 };
 
-// The three ways of reading a line: its text a copy, its text the line
-// itself, and the latter with the names that discovery met on it.
-enum class Way { Copy, InPlace, Found };
-constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::Found};
-const char* const kWayNames[] = {"", ", in place", ", with the names found"};
+// The ways the loader reads a line: its text a copy, its text the line
+// itself, and the latter with the types over the names that discovery met.
+enum class Way { Copy, InPlace, OverNames };
+constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::OverNames};
+const char* const kWayNames[] = {"", ", in place", ", in place over the names found"};
 
-struct Discovery {
-    TypeList types{};
-    LineNames names{};
-};
-
-// Parses `line` after discovering the names of `context` and of the line.
-Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy) {
+// Parses `line` after discovering the names of `context` and of the line,
+// with the `failAt`th allocation of the parse refused (0 for none).
+Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy,
+             std::int64_t failAt = 0) {
     std::string text = context + "\n" + line;
     Parsed parsed;
-    const InProcessResult result = runInProcess([&] {
-        Poet poet{};
-        Discovery found;
-        const LineTable table = prepareAndDiscover(text.data(), found.types, found.names);
-        fillTypeArray(found.types, poet);
-        const TypeList& types = found.types;
-        Noun noun;
-        std::int32_t room[32];  // for the types, with the names found
-        const std::int32_t index = table.count - 1;
-        char* last = table.lines[index];
-        if (way == Way::Found) {
-            const std::int32_t* numbers = found.names.found;
-            parseFoundNounLine(last, std::strlen(last), true,
-                               std::span(numbers + found.names.starts[index],
-                                         numbers + found.names.starts[index + 1]),
-                               room, noun, types);
-        } else if (way == Way::InPlace) {
-            parseNounLineInPlace(last, std::strlen(last), noun, types);
-        } else {
-            parseNounLine(last, noun, types);
-        }
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    Poet poet{};
+    TypeList types{};
+    LineNames names{};
+    LineTable table{};
+    EXPECT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, names)), "");
+    EXPECT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
+    const std::int32_t index = table.count - 1;
+    char* last = table.lines[index];
+    std::int32_t* numbers = names.found + names.starts[index];
+    std::int32_t room[32];
+    Noun noun{};
+    Status status;
+    {
+        const TestAllocations allocations(failAt);
+        status = parseNounLine(blocks, last, std::strlen(last), way != Way::Copy,
+                               std::span(numbers, names.found + names.starts[index + 1]),
+                               way == Way::OverNames ? numbers : room, noun, types);
+    }
+    parsed.output = rendered(status);
+    parsed.line = last;
+    if (status.ok()) {
         parsed.text = noun.text;
         parsed.gender = noun.gender;
         for (std::int32_t i = 0; i < noun.typeCount; ++i)
             parsed.types.emplace_back(poet.types[noun.types[i]].name);
-    });
-    parsed.output = result.output;
-    parsed.ended = result.ended;
-    if (!result.ended) releaseTrackedBlocks();
+    }
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
     return parsed;
 }
 
@@ -117,14 +115,17 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
             EXPECT_EQ(parsed.text, row.text) << row.line << how;
             EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
             EXPECT_EQ(parsed.types, row.types) << row.line << how;
+            EXPECT_EQ(parsed.line, way == Way::Copy ? row.line : row.text) << row.line << how;
         }
     }
 }
 
-TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
+TEST(ParseNounLineTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
     struct Row {
         std::string line;
         std::string output;
+        std::int64_t failAt = 0;
+        bool copyOnly = false;
     };
     const Row rows[] = {
         {"the king(He) /person/",
@@ -133,12 +134,16 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessages) {
          "Trouble on line:\nthe king /person/\nCouldnt find genda of noun\nIt went wrong\n"},
         {"the king(he) /person", "No types found for verb\bIt went wrong\n"},
         {"the king(he)", "No types found for verb\bIt went wrong\n"},
+        // The copy of the text, the only block, refused.
+        {"the king(he) /person/", "Couldnt allocate 9 bytes\nRan out of memory\n", 1, true},
     };
     for (const Row& row : rows) {
         for (const Way way : kWays) {
-            const Parsed parsed = parse(row.line, "/other/", way);
-            EXPECT_TRUE(parsed.ended) << row.line << kWayNames[static_cast<int>(way)];
-            EXPECT_EQ(parsed.output, row.output) << row.line << kWayNames[static_cast<int>(way)];
+            if (row.copyOnly && way != Way::Copy) continue;
+            const char* how = kWayNames[static_cast<int>(way)];
+            const Parsed parsed = parse(row.line, "/other/", way, row.failAt);
+            EXPECT_EQ(parsed.output, row.output) << row.line << how;
+            EXPECT_EQ(parsed.line, row.line) << row.line << how;
         }
     }
 }

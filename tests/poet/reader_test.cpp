@@ -6,7 +6,6 @@
 #include <string>
 
 #include "support/capture.h"
-#include "support/model.h"
 #include "support/program.h"
 
 namespace bardolex {
@@ -20,17 +19,15 @@ struct Read {
 
 Read read(const std::string& path) {
     Read result{ReadFailure::None, ""};
-    const InProcessResult run = runInProcess([&] {
-        const PoetFileText file = readPoetFile(path.c_str());
-        result.failure = file.failure;
-        if (file.text != nullptr) {
-            EXPECT_EQ(file.text[file.length], '\0') << path;
-            result.text.assign(file.text, static_cast<std::size_t>(file.length));
-        }
-    });
-    EXPECT_FALSE(run.ended) << path;
-    EXPECT_EQ(run.output, "") << path;
-    releaseTrackedBlocks();
+    BlockRegistry blocks;
+    PoetFileText file{};
+    EXPECT_EQ(rendered(readPoetFile(blocks, path.c_str(), file)), "") << path;
+    result.failure = file.failure;
+    if (file.text != nullptr) {
+        EXPECT_EQ(file.text[file.length], '\0') << path;
+        result.text.assign(file.text, static_cast<std::size_t>(file.length));
+    }
+    releaseAll(blocks);
     return result;
 }
 
@@ -72,6 +69,24 @@ TEST(ReadPoetFileTest, AnEmptyFileIsAnEmptyText) {
     const Read result = read((dir.path() / "empty.txt").string());
     EXPECT_EQ(result.failure, ReadFailure::None);
     EXPECT_EQ(result.text, "");
+}
+
+// The file is read; only the block for its text is refused.
+TEST(ReadPoetFileTest, ARefusedTextBlockIsTheFailure) {
+    TempDir dir;
+    dir.write("poet.txt", "abc");
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    PoetFileText file{};
+    {
+        const TestAllocations allocations(1);
+        EXPECT_EQ(rendered(readPoetFile(blocks, (dir.path() / "poet.txt").c_str(), file)),
+                  "Trouble allocating data to read poet file\nCouldnt allocate 4 bytes\nRan out of "
+                  "memory\n");
+    }
+    EXPECT_EQ(file.text, nullptr);
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
 }
 
 }  // namespace

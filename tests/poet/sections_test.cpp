@@ -10,9 +10,10 @@ namespace bardolex {
 
 namespace {
 
-std::string described(std::string text) {
-    const std::string model = describe(loadText(text));
-    releaseTrackedBlocks();
+std::string described(const std::string& text) {
+    BlockRegistry blocks;
+    const std::string model = describe(loadText(blocks, text));
+    releaseAll(blocks);
     return model;
 }
 

@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "base/tracked_memory.h"
+#include "base/tracked_memory_testing.h"
 #include "support/capture.h"
-#include "support/model.h"
 
 namespace bardolex {
 
 namespace {
 
 std::vector<std::string> discovered(std::string text) {
+    BlockRegistry blocks;
     Poet poet{};
     TypeList types{};
     LineNames lineNames{};
-    prepareAndDiscover(text.data(), types, lineNames);
-    fillTypeArray(types, poet);
+    LineTable table{};
+    EXPECT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, lineNames)), "");
+    EXPECT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < poet.typeCount; ++i) {
         names.emplace_back(poet.types[i].name);
@@ -27,7 +29,7 @@ std::vector<std::string> discovered(std::string text) {
         EXPECT_EQ(poet.types[i].qualityCount, 0);
     }
     EXPECT_EQ(findType(types, "/nowhere/"), -1);
-    releaseTrackedBlocks();
+    releaseAll(blocks);
     return names;
 }
 
@@ -62,39 +64,50 @@ TEST(DiscoverTypesTest, ManyNamesKeepTheirOrder) {
 
 TEST(DiscoverTypesTest, AFileWithoutNamesAsksForZeroBytes) {
     std::string text = "&NOUNS\nno names here\n";
-    const InProcessResult result = runInProcess([&] {
-        Poet poet{};
-        TypeList types{};
-        LineNames names{};
-        prepareAndDiscover(text.data(), types, names);
-        fillTypeArray(types, poet);
-    });
-    EXPECT_TRUE(result.ended);
-    EXPECT_EQ(result.output, "Couldnt allocate 0 bytes\nRan out of memory\n");
+    BlockRegistry blocks;
+    Poet poet{};
+    TypeList types{};
+    LineNames names{};
+    LineTable table{};
+    ASSERT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, names)), "");
+    EXPECT_EQ(rendered(fillTypeArray(blocks, types, poet)),
+              "Couldnt allocate 0 bytes\nRan out of memory\n");
+    releaseAll(blocks);
 }
 
 TEST(CollectTypeNamesTest, NamesAndIndicesWithoutATypeArray) {
-    const std::int32_t before = trackedBlockCount();
+    BlockRegistry blocks;
     std::string text = "x /royal/male/\ny /royal/female/";
-    const LineTable table = prepareLines(text.data());
+    LineTable table{};
+    ASSERT_TRUE(prepareLines(blocks, text.data(), table).ok());
     TypeList types;
-    collectTypeNames(table, types);
+    ASSERT_EQ(rendered(collectTypeNames(blocks, table, types)), "");
     EXPECT_EQ(types.count, 3);
     EXPECT_EQ(findType(types, "/female/"), 0);
     EXPECT_EQ(findType(types, "/male/"), 1);
     EXPECT_EQ(findType(types, "/royal/"), 2);
-    releaseTypeNames(types);
-    EXPECT_EQ(types.count, 0);
-    EXPECT_EQ(findType(types, "/royal/"), -1);
-    trackedFree(table.lines);
-    EXPECT_EQ(trackedBlockCount(), before);
+    EXPECT_EQ(findType(types, "/queen/"), -1);
+
+    // A line at a time, the same list.
+    TypeList walked{};
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        ASSERT_TRUE(addTypeNames(blocks, walked, {table.lines[i], lineLength(table, i)}).ok());
+    }
+    ASSERT_TRUE(finishTypeNames(blocks, walked).ok());
+    ASSERT_EQ(walked.count, types.count);
+    for (const TypeListEntry* entry = walked.head; entry != nullptr; entry = entry->next) {
+        EXPECT_EQ(findType(types, entry->name), entry->index) << entry->name;
+    }
 
     std::string none = "no names\n";
-    const LineTable empty = prepareLines(none.data());
-    collectTypeNames(empty, types);
+    LineTable empty{};
+    ASSERT_TRUE(prepareLines(blocks, none.data(), empty).ok());
+    const std::int32_t before = trackedBlockCount(blocks);
+    ASSERT_EQ(rendered(collectTypeNames(blocks, empty, types)), "");
     EXPECT_EQ(types.count, 0);
-    trackedFree(empty.lines);
-    EXPECT_EQ(trackedBlockCount(), before);
+    EXPECT_EQ(findType(types, "/royal/"), -1);
+    EXPECT_EQ(trackedBlockCount(blocks), before);
+    releaseAll(blocks);
 }
 
 TEST(PrepareAndDiscoverTest, EachLinesNamesAreKeptInOrder) {
@@ -103,8 +116,10 @@ TEST(PrepareAndDiscoverTest, EachLinesNamesAreKeptInOrder) {
         LineNames names{};
     };
     std::string text = "x /b/a/\nno names\n/a/ /c/";
+    BlockRegistry blocks;
     Found found;
-    const LineTable table = prepareAndDiscover(text.data(), found.types, found.names);
+    LineTable table{};
+    ASSERT_TRUE(prepareAndDiscover(blocks, text.data(), table, found.types, found.names).ok());
     ASSERT_EQ(table.count, 3);
     const std::vector<std::int32_t> starts(found.names.starts, found.names.starts + 4);
     EXPECT_EQ(starts, (std::vector<std::int32_t>{0, 2, 2, 5}));
@@ -114,11 +129,7 @@ TEST(PrepareAndDiscoverTest, EachLinesNamesAreKeptInOrder) {
                   findType(found.types, expected[i]))
             << expected[i];
     }
-    const std::int32_t before = trackedBlockCount();
-    releaseLineNames(found.names);
-    EXPECT_EQ(trackedBlockCount(), before - 2);
-    EXPECT_EQ(found.names.starts, nullptr);
-    releaseTrackedBlocks();
+    releaseAll(blocks);
 }
 
 }  // namespace

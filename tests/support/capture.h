@@ -1,37 +1,17 @@
-// In-process runs: code that may end the run, with its output captured, the
-// end of the process turned into a return, and a heap or an allocator that
-// can be told to refuse a request.
+// In-process runs: the lines of a failure as the command writes them, an
+// allocator that can be told to refuse a request, and a check that every
+// heap request of tracked memory is given back.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "base/status.h"
 
 namespace bardolex {
 
-struct InProcessResult {
-    std::string output;
-    bool ended;  // whether the code ended the run through shutdown
-};
-
-// Runs `code` with standard output captured. Blocks left tracked when it
-// returns normally are the caller's to release.
-InProcessResult runInProcess(const std::function<void()>& code);
-
-// While alive, every heap request of the tracked memory (a chunk or a large
-// block) goes through it: it can refuse its Nth request and records every
-// release in order.
-class TestHeap {
-  public:
-    explicit TestHeap(std::int64_t failAt = 0);  // 0 refuses nothing
-    ~TestHeap();
-    TestHeap(const TestHeap&) = delete;
-    TestHeap& operator=(const TestHeap&) = delete;
-
-    std::int64_t requests() const;
-    const std::vector<const void*>& releases() const;
-};
+// The bytes the command writes for `status`; "" when it is ok.
+std::string rendered(const Status& status);
 
 // While alive, counts the tracked allocations and refuses the Nth as if the
 // heap could not meet it.
@@ -43,6 +23,18 @@ class TestAllocations {
     TestAllocations& operator=(const TestAllocations&) = delete;
 
     std::int64_t count() const;
+};
+
+// The heap requests of tracked memory held when it was made, to compare with
+// those held later: `givenBack()` once every block taken since is released.
+class HeapBalance {
+  public:
+    HeapBalance();
+    bool givenBack() const;
+    std::int64_t held() const;  // taken since and not given back
+
+  private:
+    std::int64_t start_;
 };
 
 }  // namespace bardolex

@@ -8,22 +8,26 @@
 #include <string>
 
 #include "composer/text_buffer.h"
-#include "support/model.h"
+#include "support/capture.h"
 
 namespace bardolex {
 
 // Runs `edit` on `text` placed after `prefix` in a buffer of `capacity`
-// bytes, checks that the prefix is untouched and returns the edited text.
+// bytes, checks that the prefix is untouched and that `edit` returned no
+// failure, and returns the edited text.
 template <typename Edit>
 std::string edited(const std::string& text, Edit edit, std::int32_t capacity = 8) {
     const std::string prefix = "keep";
-    TextBuffer buffer = makeTextBuffer(capacity, "No room\n");
-    reserveText(buffer, static_cast<std::int64_t>(prefix.size() + text.size() + 1), 0);
+    BlockRegistry blocks;
+    TextBuffer buffer{};
+    EXPECT_TRUE(makeTextBuffer(blocks, capacity, "No room\n", buffer).ok());
+    EXPECT_TRUE(
+        reserveText(buffer, static_cast<std::int64_t>(prefix.size() + text.size() + 1), 0).ok());
     (prefix + text).copy(buffer.data, prefix.size() + text.size());
     buffer.data[prefix.size() + text.size()] = '\0';
-    edit(buffer, static_cast<std::int32_t>(prefix.size()));
+    EXPECT_EQ(rendered(edit(buffer, static_cast<std::int32_t>(prefix.size()))), "");
     const std::string result(buffer.data);
-    releaseTrackedBlocks();
+    releaseAll(blocks);
     EXPECT_EQ(result.substr(0, prefix.size()), prefix);
     return result.substr(prefix.size());
 }

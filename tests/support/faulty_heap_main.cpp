@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/tracked_memory.h"
+#include "base/tracked_memory_testing.h"
 #include "driver/run.h"
 
 using namespace bardolex;
@@ -18,11 +18,6 @@ long allocations = 0;
 
 bool check(std::int64_t) { return ++allocations != failAt; }
 
-[[noreturn]] void end(int status) {
-    std::fprintf(stderr, "allocations: %ld\n", allocations);
-    std::exit(status);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,7 +27,9 @@ int main(int argc, char** argv) {
     }
     failAt = std::strtol(argv[1], nullptr, 10);
     setAllocationCheck(&check);
-    setProcessEnd(&end);
     argv[1] = argv[0];
-    runBardolex(argc - 1, argv + 1);
+    const int status = runBardolex(argc - 1, argv + 1, standardOutput());
+    std::fflush(stdout);
+    std::fprintf(stderr, "allocations: %ld\n", allocations);
+    return status;
 }

@@ -11,7 +11,7 @@ namespace bardolex {
 struct LoaderCase {
     const char* name;
     std::string poet;    // the file's bytes, NUL bytes included
-    std::string output;  // what loading writes before it ends the run; "" if it loads
+    std::string output;  // what the failure of loading writes; "" if it loads
     std::string model;   // the loaded model as `describe` gives it; "" if it fails
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/tracked_memory.h"
 #include "poet/loader.h"
 #include "support/capture.h"
 
@@ -23,19 +22,12 @@ std::string describeNoun(const Poet& poet, const Noun& noun) {
 
 }  // namespace
 
-const Poet& loadText(std::string& text) {
-    Poet* poet = nullptr;
-    const InProcessResult result = runInProcess([&] {
-        poet = newPoet();
-        buildPoet(text.data(), *poet);
-    });
-    EXPECT_FALSE(result.ended) << result.output;
-    EXPECT_EQ(result.output, "");
-    return *poet;
-}
-
-void releaseTrackedBlocks() {
-    runInProcess([] { shutdown(nullptr); });
+const Poet& loadText(BlockRegistry& blocks, const std::string& text) {
+    const Poet* poet = nullptr;
+    const Status status = loadPoetText(blocks, text.data(), text.size(), poet);
+    EXPECT_EQ(rendered(status), "");
+    static const Poet kEmpty{};
+    return poet != nullptr ? *poet : kEmpty;
 }
 
 std::string describe(const Poet& poet) {

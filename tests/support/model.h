@@ -4,16 +4,14 @@
 
 #include <string>
 
+#include "base/tracked_memory.h"
 #include "poet/model.h"
 
 namespace bardolex {
 
 // Loads `text` (which must hold a valid poet file) with the loader's own
-// steps; the blocks stay tracked until `releaseTrackedBlocks`.
-const Poet& loadText(std::string& text);
-
-// Ends the current run in process: releases every tracked block.
-void releaseTrackedBlocks();
+// steps; its blocks are those of `blocks`.
+const Poet& loadText(BlockRegistry& blocks, const std::string& text);
 
 // The model as lines such as
 //   types /thing/ /person/
