@@ -1,5 +1,7 @@
 #include "base/status.h"
 
+#include <cassert>
+
 namespace bardolex {
 
 Status failure(std::initializer_list<std::string_view> pieces) {

@@ -20,7 +20,7 @@
 namespace bardolex {
 
 // Each block follows its record, in a chunk or in a heap request of its own.
-struct BlockRecord {
+struct alignas(kTrackedAlignment) BlockRecord {
     BlockRecord* next;  // older
     std::int64_t size;
     char* block() { return reinterpret_cast<char*>(this + 1); }
@@ -87,10 +87,11 @@ void* trackedAlloc(BlockRegistry& blocks, std::int64_t size) {
     if (allocationCheck != nullptr && !allocationCheck(size)) return nullptr;
     if (size <= 0 || size > std::numeric_limits<std::int32_t>::max()) return nullptr;
     void* memory = nullptr;
-    const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
     if (size > kLargestCarved) {
-        memory = heapAllocate(bytes);
-    } else if (reserve(blocks, bytes)) {
+        // Exactly the bytes asked for, so that a sanitizer sees past them.
+        memory = heapAllocate(sizeof(BlockRecord) + static_cast<std::size_t>(size));
+    } else if (const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
+               reserve(blocks, bytes)) {
         memory = blocks.cursor;
         blocks.cursor += bytes;
     }

@@ -10,8 +10,9 @@
 
 namespace bardolex {
 
-// Every tracked block starts at a multiple of this.
-inline constexpr std::size_t kTrackedAlignment = 16;
+// Every tracked block starts at a multiple of this, which every heap this
+// runs on gives at least.
+inline constexpr std::size_t kTrackedAlignment = 8;
 
 struct BlockRecord;
 struct Chunk;

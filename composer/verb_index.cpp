@@ -39,17 +39,26 @@ Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     index = VerbIndex{};
     std::int32_t* objectEnds = nullptr;
     std::int32_t* byObject = nullptr;
-    for (Status status : {trackedArray(blocks, poet.typeCount, nullptr, objectEnds),
-                          trackedArray(blocks, poet.verbCount, nullptr, byObject)}) {
-        if (!status.ok()) return status;
+    VerbIndex built{};
+    // In this order, the first refusal stopping the rest.
+    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, objectEnds); !status.ok()) {
+        return status;
+    }
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, byObject); !status.ok()) {
+        return status;
     }
     sortByType(poet, nullptr, byObject, objectEnds,
                [](const Verb& verb) { return verb.objectType; });
-    VerbIndex built{};
-    for (Status status : {trackedArray(blocks, poet.verbCount, nullptr, built.order),
-                          trackedArray(blocks, poet.typeCount, nullptr, built.subjectEnds),
-                          trackedArray(blocks, poet.verbCount, nullptr, built.objectTypes)}) {
-        if (!status.ok()) return status;
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, built.order); !status.ok()) {
+        return status;
+    }
+    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, built.subjectEnds);
+        !status.ok()) {
+        return status;
+    }
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, built.objectTypes);
+        !status.ok()) {
+        return status;
     }
     sortByType(poet, byObject, built.order, built.subjectEnds,
                [](const Verb& verb) { return verb.subjectType; });

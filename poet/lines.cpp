@@ -68,13 +68,18 @@ Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, L
         return status;
     }
     char* line = text;
-    for (std::int32_t i = 0; i < count; ++i) {
-        lines[i] = line;
+    std::int32_t filled = 0;
+    while (filled < count) {
+        lines[filled] = line;
         const std::size_t size = std::strlen(line);
-        if (visit != nullptr && !visit(context, i, count, std::string_view(line, size))) break;
+        ++filled;
+        if (visit != nullptr && !visit(context, filled - 1, count, std::string_view(line, size))) {
+            break;
+        }
         line += size + 1;
     }
-    table = LineTable{lines, count};
+    // A walk that stopped leaves the lines it reached.
+    table = LineTable{lines, filled};
     return Status{};
 }
 

@@ -255,10 +255,10 @@ Status collectTypeNames(BlockRegistry& blocks, LineTable table, TypeList& types)
 }
 
 Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
-    poet.typeCount = types.count;
     if (Status status = trackedArray(blocks, types.count, nullptr, poet.types); !status.ok()) {
         return status;
     }
+    poet.typeCount = types.count;
     for (TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
         poet.types[entry->index] = NounType{0, nullptr, entry->name};
     }

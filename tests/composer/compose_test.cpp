@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,25 +56,42 @@ const std::string kEnclosed =
     "&VERBS\n/person/person/\n*sub loves *obj\n&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n";
 
 struct Composed {
-    InProcessResult run;
-    std::string poem;  // what the poem buffer holds when the composer returns
+    std::string output;  // what the failure writes; "" for a poem
+    std::string poem;    // what the poem buffer holds; "" after a failure
 };
 
-Composed compose(std::string poetText, PoemShape shape, std::uint32_t seedValue) {
-    const Poet& poet = loadText(poetText);
-    std::string poem;
-    const InProcessResult run = runInProcess([&] {
-        PoemBuffers buffers;
-        buffers.subject = makeTextBuffer(kSubjectBuffer);
-        buffers.object = makeTextBuffer(kObjectBuffer);
-        buffers.poem = makeTextBuffer(kPoemBuffer);
-        RandomSource random;
-        seed(random, seedValue);
-        composePoem(buffers, poet, shape, random);
-        poem = buffers.poem.data;
-    });
-    releaseTrackedBlocks();
-    return Composed{run, poem};
+// One poem in buffers of their usual first sizes, every block of it in a
+// registry of its own that is given back before it returns.
+Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
+                     std::uint32_t seedValue) {
+    BlockRegistry blocks;
+    PoemBuffers buffers{};
+    RandomSource random;
+    seed(random, seedValue);
+    Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
+    if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
+    if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
+    if (status.ok()) status = composePoem(blocks, buffers, poet, index, shape, random);
+    Composed composed{rendered(status), status.ok() ? buffers.poem.data : ""};
+    releaseAll(blocks);
+    return composed;
+}
+
+// The poem with the index that the composer builds, checked against the one
+// with an index built first, as a caller that keeps it does.
+Composed compose(const std::string& poetText, PoemShape shape, std::uint32_t seedValue) {
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    const Poet& poet = loadText(blocks, poetText);
+    const Composed composed = composeOnce(poet, nullptr, shape, seedValue);
+    VerbIndex index{};
+    EXPECT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+    const Composed indexed = composeOnce(poet, &index, shape, seedValue);
+    EXPECT_EQ(indexed.output, composed.output);
+    EXPECT_EQ(indexed.poem, composed.poem);
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
+    return composed;
 }
 
 TEST(ComposeTest, WritesThePoemTracedFromTheSeed) {
@@ -184,8 +202,7 @@ TEST(ComposeTest, WritesThePoemTracedFromTheSeed) {
     };
     for (const Row& row : rows) {
         const Composed composed = compose(row.poet, row.shape, row.seed);
-        EXPECT_FALSE(composed.run.ended) << row.name;
-        EXPECT_EQ(composed.run.output, "") << row.name;
+        EXPECT_EQ(composed.output, "") << row.name;
         EXPECT_EQ(composed.poem, row.poem) << row.name;
     }
 }
@@ -199,7 +216,7 @@ TEST(ComposeTest, WritesAPoemLongerThanItsFirstBufferInFull) {
     //  5: verb d18; d19%100=87 none.
     // Past that, each line is the pronoun line with or without the "O".
     const Composed composed = compose(kRolling, {5000, 1000}, 5);
-    ASSERT_FALSE(composed.run.ended) << composed.run.output;
+    ASSERT_EQ(composed.output, "");
     const std::string& poem = composed.poem;
     ASSERT_GT(poem.size(), 64000u);
 
@@ -246,9 +263,50 @@ TEST(ComposeTest, StopsWhenNoNounsFitAnyVerb) {
     };
     for (const Row& row : rows) {
         const Composed composed = compose(row.poet, {3, 60}, 1);
-        EXPECT_TRUE(composed.run.ended) << row.name;
-        EXPECT_EQ(composed.run.output, "Couldnt find nouns to fit any verb\n") << row.name;
+        EXPECT_EQ(composed.output, "Couldnt find nouns to fit any verb\n") << row.name;
     }
+}
+
+// Whichever block of a poem is refused, the failure is that refusal, with
+// the message of the buffer it was for, if any; nothing is held after it.
+TEST(ComposeTest, EachRefusedBlockIsItsFailure) {
+    BlockRegistry blocks;
+    const Poet& poet = loadText(blocks, kKingGreets);
+    const PoemShape shape{6, 20};
+    std::int64_t total = 0;
+    std::string poem;
+    {
+        const TestAllocations counting;
+        poem = composeOnce(poet, nullptr, shape, 4).poem;
+        total = counting.count();
+    }
+    ASSERT_NE(poem, "");
+    const std::string buffers[] = {
+        "Couldnt allocate space for subject string\nCouldnt allocate 256 bytes\n",
+        "Couldnt allocate space for object string\nCouldnt allocate 256 bytes\n",
+        "Ran out of memory allocating buffer to recieve poems\nCouldnt allocate 64000 bytes\n",
+    };
+    const std::regex refusal(
+        "(Couldnt allocate space for subject string\n|Couldnt allocate space for object "
+        "string\n|Ran out of memory allocating buffer to recieve poems\n)?Couldnt allocate "
+        "[1-9][0-9]* bytes\nRan out of memory\n");
+    ASSERT_GT(total, 3);
+    for (std::int64_t failAt = 1; failAt <= total; ++failAt) {
+        const HeapBalance balance;
+        Composed composed;
+        {
+            const TestAllocations allocations(failAt);
+            composed = composeOnce(poet, nullptr, shape, 4);
+        }
+        EXPECT_EQ(composed.poem, "") << failAt;
+        if (failAt <= 3) {
+            EXPECT_EQ(composed.output, buffers[failAt - 1] + "Ran out of memory\n");
+        } else {
+            EXPECT_TRUE(std::regex_match(composed.output, refusal)) << failAt << composed.output;
+        }
+        EXPECT_TRUE(balance.givenBack()) << failAt;
+    }
+    releaseAll(blocks);
 }
 
 }  // namespace

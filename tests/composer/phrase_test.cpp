@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/capture.h"
 #include "support/model.h"
 
 namespace bardolex {
@@ -20,8 +21,8 @@ class PhraseTest : public testing::Test {
               "&NOUNS\nthe king(he) /person/pet/\nthe rose(it) /thing/\n&ENDNOUNS\n"
               "&VERBS\n/person/thing/\n*sub loves *obj\n&ENDVERBS\n"
               "&QUALITIES\n/person/\nheart(it) /thing/\nsisters(they) /person/\n&ENDQUALITIES\n"),
-          poet(loadText(text)) {}
-    ~PhraseTest() override { releaseTrackedBlocks(); }
+          poet(loadText(blocks, text)) {}
+    ~PhraseTest() override { releaseAll(blocks); }
 
     // A phrase on the king, with the generator about to return `value`.
     NounPhrase king(std::int32_t value) {
@@ -41,13 +42,14 @@ class PhraseTest : public testing::Test {
     }
 
     std::string text;
+    BlockRegistry blocks;
     const Poet& poet;
     RandomSource random;
 };
 
 TEST_F(PhraseTest, QualityTakesOverGenderAndTypes) {
     NounPhrase phrase = king(3);  // type 3 % 2 = 1: /person/; quality next
-    pickQuality(poet, random, phrase);
+    ASSERT_TRUE(pickQuality(poet, random, phrase).ok());
     // The second draw follows 3: 144813 % 2 = 1, the sisters.
     ASSERT_EQ(phrase.quality, &poet.types[2].qualities[1]);
     EXPECT_EQ(phrase.gender, Gender::They);
@@ -61,10 +63,10 @@ TEST_F(PhraseTest, DrawsFromTheNounsOwnTypes) {
     // the draw is over the king's two types: 2 % 2 = 0 gives /pet/, which has
     // no qualities, so the phrase stays as it was and one value is taken.
     NounPhrase phrase = king(3);
-    pickQuality(poet, random, phrase);
+    ASSERT_TRUE(pickQuality(poet, random, phrase).ok());
     const NounPhrase before = phrase;
     seedFor(2);
-    pickQuality(poet, random, phrase);
+    ASSERT_TRUE(pickQuality(poet, random, phrase).ok());
     EXPECT_EQ(phrase.quality, before.quality);
     EXPECT_EQ(phrase.gender, Gender::They);
     EXPECT_EQ(phrase.types, before.types);
@@ -73,9 +75,9 @@ TEST_F(PhraseTest, DrawsFromTheNounsOwnTypes) {
 
 TEST_F(PhraseTest, ANewQualityReplacesTheOld) {
     NounPhrase phrase = king(3);
-    pickQuality(poet, random, phrase);
+    ASSERT_TRUE(pickQuality(poet, random, phrase).ok());
     seedFor(50001);  // odd: /person/; then 266114624 % 2 = 0: the heart
-    pickQuality(poet, random, phrase);
+    ASSERT_TRUE(pickQuality(poet, random, phrase).ok());
     EXPECT_EQ(phrase.quality, &poet.types[2].qualities[0]);
     EXPECT_EQ(phrase.gender, Gender::It);
     EXPECT_EQ(phrase.ownerGender, Gender::He);
@@ -83,7 +85,7 @@ TEST_F(PhraseTest, ANewQualityReplacesTheOld) {
 
 TEST_F(PhraseTest, PickNounDropsTheQualityEvenForTheSameNoun) {
     NounPhrase phrase = king(3);
-    pickQuality(poet, random, phrase);
+    ASSERT_TRUE(pickQuality(poet, random, phrase).ok());
     ASSERT_NE(phrase.quality, nullptr);
     seedFor(4);  // 4 % 2 = 0: the king again
     pickNoun(poet, random, phrase);
@@ -91,6 +93,20 @@ TEST_F(PhraseTest, PickNounDropsTheQualityEvenForTheSameNoun) {
     EXPECT_EQ(phrase.quality, nullptr);
     EXPECT_EQ(phrase.gender, Gender::He);
     EXPECT_EQ(phrase.typeCount, 2);
+}
+
+// No loaded Poet has a noun without types; one made by hand fails before
+// anything is drawn.
+TEST_F(PhraseTest, ANounWithoutTypesIsAFailure) {
+    const Noun bare{"the nobody", Gender::It, 0, nullptr};
+    NounPhrase phrase{};
+    phrase.noun = &bare;
+    refreshPhrase(phrase);
+    seedFor(3);
+    const RandomSource before = random;
+    EXPECT_EQ(rendered(pickQuality(poet, random, phrase)), "Strangely this noun had no types\n");
+    EXPECT_EQ(random.state, before.state);
+    EXPECT_EQ(phrase.quality, nullptr);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(ReplaceAllTest, ReplacesInPlace) {
     for (const Row& row : rows) {
         EXPECT_EQ(edited(row.text,
                          [&](TextBuffer& buffer, std::int32_t start) {
-                             replaceAll(row.placeholder, row.replacement, buffer, start);
+                             return replaceAll(row.placeholder, row.replacement, buffer, start);
                          }),
                   row.result)
             << row.name;
@@ -56,7 +56,7 @@ TEST(ReplaceAllTest, ManyMatchesReplaceInOnePass) {
         for (int i = 0; i < 100000; ++i) expected += replacement;
         EXPECT_EQ(edited(text,
                          [&](TextBuffer& buffer, std::int32_t start) {
-                             replaceAll("*sub", replacement, buffer, start);
+                             return replaceAll("*sub", replacement, buffer, start);
                          }),
                   expected)
             << replacement;
@@ -99,7 +99,7 @@ TEST(ReplaceEachTest, ReplacesAsOneReplacementAfterAnother) {
         const std::vector<Substitution> substitutions = lineSubstitutions(row.subject, row.object);
         EXPECT_EQ(edited(row.text,
                          [&](TextBuffer& buffer, std::int32_t start) {
-                             replaceEach(substitutions, buffer, start);
+                             return replaceEach(substitutions, buffer, start);
                          }),
                   row.result)
             << row.name;
@@ -128,15 +128,44 @@ TEST(ReplaceEachTest, AgreesWithOneReplacementAfterAnother) {
         const std::vector<Substitution> substitutions = lineSubstitutions(subject, object);
         const std::string oneByOne = edited(line, [&](TextBuffer& buffer, std::int32_t start) {
             for (const Substitution& substitution : substitutions) {
-                replaceAll(substitution.placeholder, substitution.replacement, buffer, start);
+                if (Status status = replaceAll(substitution.placeholder, substitution.replacement,
+                                               buffer, start);
+                    !status.ok()) {
+                    return status;
+                }
             }
+            return Status{};
         });
-        ASSERT_EQ(
-            edited(line, [&](TextBuffer& buffer,
-                             std::int32_t start) { replaceEach(substitutions, buffer, start); }),
-            oneByOne)
+        ASSERT_EQ(edited(line,
+                         [&](TextBuffer& buffer, std::int32_t start) {
+                             return replaceEach(substitutions, buffer, start);
+                         }),
+                  oneByOne)
             << "text \"" << line << "\", subject \"" << substitutions[0].replacement
             << "\", object \"" << substitutions[3].replacement << "\"";
+    }
+}
+
+// "*sub" in a buffer of 5 bytes: the output built behind it, from byte 5,
+// needs 8, so the buffer asks for twice its size, in one pass or through
+// replaceAll.
+TEST(ReplaceEachTest, ARefusedRoomForTheTextIsTheFailure) {
+    struct Row {
+        const char* name;
+        std::vector<Substitution> substitutions;
+    };
+    const Row rows[] = {
+        {"one pass", {{"*sub", "he"}, {"*obj", "it"}}},
+        {"one after another", {{"*sub", "he"}, {"*obj", "*it"}}},
+    };
+    for (const Row& row : rows) {
+        std::string text = "*sub";
+        EXPECT_EQ(refusedGrowth(text,
+                                [&](TextBuffer& buffer) {
+                                    return replaceEach(row.substitutions, buffer, 0);
+                                }),
+                  "No room\nCouldnt allocate 10 bytes\nRan out of memory\n")
+            << row.name;
     }
 }
 

@@ -5,27 +5,30 @@
 #include <cstring>
 
 #include "base/tracked_memory.h"
+#include "base/tracked_memory_testing.h"
 #include "support/capture.h"
-#include "support/model.h"
 
 namespace bardolex {
 
 namespace {
 
 TEST(TextBufferTest, GrowsToAtLeastTwiceKeepingItsText) {
-    TextBuffer buffer = makeTextBuffer(8, "No room\n");
+    BlockRegistry blocks;
+    TextBuffer buffer{};
+    ASSERT_TRUE(makeTextBuffer(blocks, 8, "No room\n", buffer).ok());
+    EXPECT_STREQ(buffer.data, "");
     std::strcpy(buffer.data, "abcdefg");
     const char* old = buffer.data;
-    reserveText(buffer, 8, 8);
+    ASSERT_TRUE(reserveText(buffer, 8, 8).ok());
     EXPECT_EQ(buffer.data, old) << "a text that fits stays where it is";
-    reserveText(buffer, 9, 8);
+    ASSERT_TRUE(reserveText(buffer, 9, 8).ok());
     EXPECT_EQ(buffer.capacity, 16);
     EXPECT_STREQ(buffer.data, "abcdefg");
-    reserveText(buffer, 100, 8);
+    ASSERT_TRUE(reserveText(buffer, 100, 8).ok());
     EXPECT_EQ(buffer.capacity, 100);
     EXPECT_STREQ(buffer.data, "abcdefg");
-    EXPECT_EQ(trackedBlockCount(), 1) << "the old blocks are given back";
-    releaseTrackedBlocks();
+    EXPECT_EQ(trackedBlockCount(blocks), 1) << "the old blocks are given back";
+    releaseAll(blocks);
 }
 
 TEST(TextBufferTest, GrowthStopsAtTheLargestBlockThatCanBeAskedFor) {
@@ -49,13 +52,32 @@ TEST(TextBufferTest, GrowthStopsAtTheLargestBlockThatCanBeAskedFor) {
     }
 }
 
-TEST(TextBufferTest, ARefusedBlockWritesTheBuffersMessage) {
-    const InProcessResult result = runInProcess([] {
-        TextBuffer buffer = makeTextBuffer(8, "No room\n");
-        reserveText(buffer, std::int64_t{1} << 32, 0);
-    });
-    EXPECT_TRUE(result.ended);
-    EXPECT_EQ(result.output, "No room\nCouldnt allocate 4294967296 bytes\nRan out of memory\n");
+// A refused block is the failure with the buffer's message first; a buffer
+// that cannot grow keeps its block and its text.
+TEST(TextBufferTest, ARefusedBlockIsTheFailureWithTheBuffersMessage) {
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    TextBuffer buffer{};
+    {
+        const TestAllocations allocations(1);
+        EXPECT_EQ(rendered(makeTextBuffer(blocks, 8, "No room\n", buffer)),
+                  "No room\nCouldnt allocate 8 bytes\nRan out of memory\n");
+    }
+    ASSERT_TRUE(makeTextBuffer(blocks, 8, "No room\n", buffer).ok());
+    std::strcpy(buffer.data, "abcdefg");
+    const char* old = buffer.data;
+    EXPECT_EQ(rendered(reserveText(buffer, std::int64_t{1} << 32, 0)),
+              "No room\nCouldnt allocate 4294967296 bytes\nRan out of memory\n");
+    {
+        const TestAllocations allocations(1);
+        EXPECT_EQ(rendered(reserveText(buffer, 9, 8)),
+                  "No room\nCouldnt allocate 16 bytes\nRan out of memory\n");
+    }
+    EXPECT_EQ(buffer.data, old);
+    EXPECT_EQ(buffer.capacity, 8);
+    EXPECT_STREQ(buffer.data, "abcdefg");
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/capture.h"
 #include "support/model.h"
 #include "support/poets.h"
 
@@ -58,9 +59,10 @@ std::string sixVerbs() {
 }
 
 TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
-    std::string text = sixVerbs();
-    const Poet& poet = loadText(text);
-    const VerbIndex index = indexVerbs(poet);
+    BlockRegistry blocks;
+    const Poet& poet = loadText(blocks, sixVerbs());
+    VerbIndex index{};
+    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
     struct Row {
         const char* subject;
         const char* object;
@@ -80,13 +82,14 @@ TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
             row.verbs)
             << row.subject << " " << row.object;
     }
-    releaseTrackedBlocks();
+    releaseAll(blocks);
 }
 
 TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
-    std::string text = sixVerbs();
-    const Poet& poet = loadText(text);
-    const VerbIndex index = indexVerbs(poet);
+    BlockRegistry blocks;
+    const Poet& poet = loadText(blocks, sixVerbs());
+    VerbIndex index{};
+    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
     struct Row {
         const char* name;
         std::vector<std::string> subject;
@@ -106,13 +109,17 @@ TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
         {"one run", {"/b/"}, {"/a/"}, {"*sub v1 *obj"}},
         {"none", {"/c/"}, {"/a/", "/b/", "/c/"}, {}},
     };
-    FittingVerbs fitting = makeFittingVerbs();
+    FittingVerbs fitting{};
+    ASSERT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
     // Each row's type arrays live on, as a poet's do: the next row's are others.
     std::vector<std::vector<std::int32_t>> types(2 * std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        collectFitting(fitting, index, poet, carrying(poet, row.subject, types[2 * i]),
-                       carrying(poet, row.object, types[2 * i + 1]));
+        ASSERT_EQ(
+            rendered(collectFitting(fitting, index, poet, carrying(poet, row.subject, types[2 * i]),
+                                    carrying(poet, row.object, types[2 * i + 1]))),
+            "")
+            << row.name;
         EXPECT_EQ(fitting.verbCount, static_cast<std::int32_t>(row.verbs.size())) << row.name;
         EXPECT_EQ(fittingInOrder(poet, fitting), row.verbs) << row.name;
     }
@@ -121,11 +128,11 @@ TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
         for (int again = 0; again < 2; ++again) {
             const NounPhrase subject = carrying(poet, rows[i].subject, types[2 * i]);
             const NounPhrase object = carrying(poet, rows[i].object, types[2 * i + 1]);
-            collectFitting(fitting, index, poet, subject, object);
+            ASSERT_EQ(rendered(collectFitting(fitting, index, poet, subject, object)), "");
             EXPECT_EQ(fittingInOrder(poet, fitting), rows[i].verbs) << rows[i].name << " again";
         }
     }
-    releaseTrackedBlocks();
+    releaseAll(blocks);
 }
 
 // Nine pairs of three types, each with its verb: more runs than the first room.
@@ -140,18 +147,28 @@ TEST(VerbIndexTest, TheRoomForRunsGrows) {
             expected.push_back(verb);
         }
     }
-    std::string text = poetFile("x(it) /a/b/c/\n", verbs, "");
-    const Poet& poet = loadText(text);
-    const VerbIndex index = indexVerbs(poet);
-    FittingVerbs fitting = makeFittingVerbs();
+    BlockRegistry blocks;
+    const Poet& poet = loadText(blocks, poetFile("x(it) /a/b/c/\n", verbs, ""));
+    VerbIndex index{};
+    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+    FittingVerbs fitting{};
+    ASSERT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
     std::vector<std::int32_t> subjectTypes;
     std::vector<std::int32_t> objectTypes;
-    collectFitting(fitting, index, poet, carrying(poet, {"/a/", "/b/", "/c/"}, subjectTypes),
-                   carrying(poet, {"/a/", "/b/", "/c/"}, objectTypes));
+    const NounPhrase subject = carrying(poet, {"/a/", "/b/", "/c/"}, subjectTypes);
+    const NounPhrase object = carrying(poet, {"/a/", "/b/", "/c/"}, objectTypes);
+    // Refused, the room grows to the nine runs there can be at most; and the
+    // same phrases after it are collected afresh.
+    {
+        const TestAllocations allocations(1);
+        EXPECT_EQ(rendered(collectFitting(fitting, index, poet, subject, object)),
+                  "Couldnt allocate 144 bytes\nRan out of memory\n");
+    }
+    ASSERT_EQ(rendered(collectFitting(fitting, index, poet, subject, object)), "");
     EXPECT_EQ(fitting.runCount, 9);
     EXPECT_GE(fitting.capacity, 9);
     EXPECT_EQ(fittingInOrder(poet, fitting), expected);
-    releaseTrackedBlocks();
+    releaseAll(blocks);
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ TEST(WrapLineTest, BreaksAtTheHighestSpaceWithinTheWidth) {
         {"comma and line feed count", 10, "aaaa bbbb,\n", "aaaa\n    bbbb,\n"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(edited(row.text, [&](TextBuffer& buffer,
-                                       std::int32_t start) { wrapLine(buffer, start, row.width); }),
+        EXPECT_EQ(edited(row.text,
+                         [&](TextBuffer& buffer, std::int32_t start) {
+                             return wrapLine(buffer, start, row.width);
+                         }),
                   row.result)
             << row.name;
     }
@@ -53,9 +55,18 @@ TEST(WrapLineTest, LongLinesWrapInOnePass) {
     for (int i = 0; i < 100000; ++i) text += " ab";
     std::string wrapped = "ab ab ab";
     for (int i = 0; i < 49999; ++i) wrapped += "\n    ab ab";
-    EXPECT_EQ(
-        edited(text, [](TextBuffer& buffer, std::int32_t start) { wrapLine(buffer, start, 10); }),
-        wrapped);
+    EXPECT_EQ(edited(text, [](TextBuffer& buffer,
+                              std::int32_t start) { return wrapLine(buffer, start, 10); }),
+              wrapped);
+}
+
+// The breaks need room that the buffer does not have: 4 bytes for the one
+// break, so a buffer of 10 asks for twice its size.
+TEST(WrapLineTest, ARefusedRoomForTheBreaksIsTheFailure) {
+    std::string text = "aaaa bbbb";
+    EXPECT_EQ(refusedGrowth(text, [](TextBuffer& buffer) { return wrapLine(buffer, 0, 4); }),
+              "No room\nCouldnt allocate 20 bytes\nRan out of memory\n");
+    EXPECT_EQ(text, "aaaa bbbb") << "the text is as it was";
 }
 
 }  // namespace

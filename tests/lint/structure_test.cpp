@@ -79,6 +79,7 @@ TEST(CheckStructureTest, Keywords) {
          "f:4: error: the line \"&nouns\" is not the keyword \"&NOUNS\", and no line is: a keyword "
          "stands alone on its line, in capitals, without blanks, from the first column (bardolex: "
          "\"Couldnt find &NOUNS\")\n"
+         "f:7: note: the nouns section ends here and never starts\n"
          "f:6: warning: the line begins with a UTF-8 byte-order mark (bytes EF BB BF), which is "
          "read as text: take it out\n"
          "f:6: note: with it, this line is not the keyword \"&NOUNS\" but an ordinary line; no "

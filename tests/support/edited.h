@@ -32,4 +32,28 @@ std::string edited(const std::string& text, Edit edit, std::int32_t capacity = 8
     return result.substr(prefix.size());
 }
 
+// Runs `edit` on `text` in a buffer that holds it exactly, with the first
+// block that it asks for refused, and returns what its failure writes. The
+// buffer keeps its block; `text` becomes the buffer's text afterwards.
+template <typename Edit>
+std::string refusedGrowth(std::string& text, Edit edit) {
+    const HeapBalance balance;
+    BlockRegistry blocks;
+    TextBuffer buffer{};
+    const auto capacity = static_cast<std::int32_t>(text.size() + 1);
+    EXPECT_TRUE(makeTextBuffer(blocks, capacity, "No room\n", buffer).ok());
+    text.copy(buffer.data, text.size());
+    buffer.data[text.size()] = '\0';
+    std::string output;
+    {
+        const TestAllocations allocations(1);
+        output = rendered(edit(buffer));
+    }
+    EXPECT_EQ(buffer.capacity, capacity);
+    text = buffer.data;
+    releaseAll(blocks);
+    EXPECT_TRUE(balance.givenBack());
+    return output;
+}
+
 }  // namespace bardolex
