@@ -129,8 +129,16 @@ Status writeParts(TextBuffer& buffer, std::int32_t start,
     return Status{};
 }
 
+bool repeats(const NounPhrase& phrase, PreviousPhrase previous) {
+    return phrase.nounIndex == previous.nounIndex && phrase.quality == previous.quality;
+}
+
+PhraseSource sourceOf(const NounPhrase& phrase, PreviousPhrase previous) {
+    return PhraseSource{phrase.nounIndex, phrase.quality, repeats(phrase, previous)};
+}
+
 Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
-    if (phrase.nounIndex == previous.nounIndex && phrase.quality == previous.quality) {
+    if (repeats(phrase, previous)) {
         return writeParts(*phrase.text, 0, {pronoun(repeated, phrase.gender)});
     }
     if (phrase.quality != nullptr) {
@@ -172,7 +180,8 @@ Status transition(const Poet& poet, RandomSource& random, NounPhrase& subject, N
 }  // namespace
 
 Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
-                   const VerbIndex* index, PoemShape shape, RandomSource& random) {
+                   const VerbIndex* index, PoemShape shape, RandomSource& random,
+                   const PoemTrace* trace) {
     NounPhrase subject{};
     NounPhrase object{};
     subject.text = &buffers.subject;
@@ -202,8 +211,10 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
         }
         const Verb& verb = fittingVerb(composition.fitting, poet, randomBelow(random, count));
         const char* exclamation = nullptr;
+        std::int32_t exclamationIndex = -1;
         if (randomBelow(random, 100) <= kExclamationAtMost) {
-            exclamation = poet.exclamations[randomBelow(random, poet.exclamationCount)];
+            exclamationIndex = randomBelow(random, poet.exclamationCount);
+            exclamation = poet.exclamations[exclamationIndex];
         }
         if (Status status = writePhrase(object, previousObject, kPronouns.object); !status.ok()) {
             return status;
@@ -224,7 +235,14 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
         char& first = poem.data[length];
         if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
         if (Status status = wrapLine(poem, length, shape.lineWidth); !status.ok()) return status;
+        const std::int32_t start = length;
         length += static_cast<std::int32_t>(std::strlen(poem.data + length));
+        if (trace != nullptr) {
+            trace->line(trace->context,
+                        LineSource{start, length, static_cast<std::int32_t>(&verb - poet.verbs),
+                                   exclamationIndex, sourceOf(subject, previousSubject),
+                                   sourceOf(object, previousObject)});
+        }
         previousSubject = remember(subject);
         previousObject = remember(object);
         if (Status status = transition(poet, random, subject, object); !status.ok()) {

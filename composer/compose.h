@@ -39,14 +39,34 @@ inline Status makeTextBuffer(BlockRegistry& blocks, const BufferPlan& plan, Text
     return makeTextBuffer(blocks, plan.capacity, plan.failMessage, buffer);
 }
 
+// What one line of a poem was made of, for a caller that explains poems.
+struct PhraseSource {
+    std::int32_t noun;    // index in Poet::nouns
+    const Noun* quality;  // the quality it carries, or null
+    bool pronoun;         // written as a pronoun: the same phrase as on the line before
+};
+struct LineSource {
+    std::int32_t start;  // the line's bytes in the poem, line feeds included: [start, end)
+    std::int32_t end;
+    std::int32_t verb;         // index in Poet::verbs
+    std::int32_t exclamation;  // index in Poet::exclamations, or -1 for none
+    PhraseSource subject;
+    PhraseSource object;
+};
+struct PoemTrace {
+    void (*line)(void* context, const LineSource& line);
+    void* context;
+};
+
 // Writes the poem into `buffers.poem` as one NUL-terminated text, drawing
 // every choice from `random`, with the poet's verb index (`indexVerbs`) as a
 // caller that composes many poems from one poet keeps it, or null to build
 // one. Its own blocks are taken in `blocks`. When no pair of nouns can take
 // any verb, or a line finds none in a million re-picks, returns the failure
 // "Couldnt find nouns to fit any verb\n"; a refused block is the failure of
-// its allocation.
+// its allocation. `trace`, unless null, is told each line as it is written.
 Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
-                   const VerbIndex* index, PoemShape shape, RandomSource& random);
+                   const VerbIndex* index, PoemShape shape, RandomSource& random,
+                   const PoemTrace* trace = nullptr);
 
 }  // namespace bardolex

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/output.h"
 #include "base/status.h"
@@ -17,6 +18,7 @@
 #include "composer/random.h"
 #include "composer/verb_index.h"
 #include "driver/run.h"
+#include "library/explain.h"
 #include "lint/lint.h"
 #include "poet/loader.h"
 #include "poet/model.h"
@@ -28,6 +30,7 @@ struct bardolex_poet {
     // as the command builds it: a refusal of one of its blocks thus fails the
     // load, with the lines the command writes when it is refused later.
     bardolex::VerbIndex index;
+    bardolex::PoetSources sources;  // where each entry comes from, for explaining poems
 };
 
 namespace bardolex {
@@ -72,16 +75,53 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     *poet = nullptr;
     auto* made = new (std::nothrow) bardolex_poet{};
     if (made == nullptr) return BARDOLEX_NOMEM;
-    Status status = load(made->blocks, made->poet);
+    const LoadSources sources = sourcesFor(made->sources);
+    Status status = load(made->blocks, made->poet, sources);
     if (status.ok()) status = indexVerbs(made->blocks, *made->poet, made->index);
+    int result = BARDOLEX_OK;
     if (!status.ok()) {
         // The message may point into the poet's blocks: copied first.
-        const int result = fail(status, message);
+        result = fail(status, message);
+    } else if (made->sources.outOfMemory) {
+        result = BARDOLEX_NOMEM;
+    } else {
+        try {
+            finishSources(made->sources);
+        } catch (const std::bad_alloc&) {
+            result = BARDOLEX_NOMEM;
+        }
+    }
+    if (result != BARDOLEX_OK) {
         releaseAll(made->blocks);
         delete made;
         return result;
     }
     *poet = made;
+    return BARDOLEX_OK;
+}
+
+// Composes the poem the command writes for `poet` and these settings into
+// `buffers`, every block of the call in `blocks`.
+Status composeIn(BlockRegistry& blocks, const bardolex_poet& poet, std::uint32_t seed,
+                 std::int32_t lines, std::int32_t width, PoemBuffers& buffers,
+                 const PoemTrace* trace) {
+    // The command's buffers, in its order, then its poem.
+    Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
+    if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
+    if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
+    if (!status.ok()) return status;
+    RandomSource random;
+    bardolex::seed(random, seed);
+    return composePoem(blocks, buffers, *poet.poet, &poet.index, PoemShape{lines, width}, random,
+                       trace);
+}
+
+// Hands `bytes` to `*out` and `*length` (when not null): BARDOLEX_OK, or
+// BARDOLEX_NOMEM when the copy is refused.
+int giveOut(std::string_view bytes, char** out, std::size_t* length) {
+    *out = copyOut(bytes);
+    if (*out == nullptr) return BARDOLEX_NOMEM;
+    if (length != nullptr) *length = bytes.size();
     return BARDOLEX_OK;
 }
 
@@ -135,8 +175,9 @@ int bardolex_load(const char* text, size_t length, bardolex_poet** poet, char** 
         return BARDOLEX_MISUSE;
     }
     return bardolex::loadWith(
-        [&](bardolex::BlockRegistry& blocks, const bardolex::Poet*& loaded) {
-            return bardolex::loadPoetText(blocks, text, length, loaded);
+        [&](bardolex::BlockRegistry& blocks, const bardolex::Poet*& loaded,
+            const bardolex::LoadSources& sources) {
+            return bardolex::loadPoetText(blocks, text, length, loaded, &sources);
         },
         poet, message);
 }
@@ -148,8 +189,9 @@ int bardolex_load_file(const char* path, bardolex_poet** poet, char** message) {
         return BARDOLEX_MISUSE;
     }
     return bardolex::loadWith(
-        [&](bardolex::BlockRegistry& blocks, const bardolex::Poet*& loaded) {
-            return bardolex::loadPoet(blocks, path, loaded);
+        [&](bardolex::BlockRegistry& blocks, const bardolex::Poet*& loaded,
+            const bardolex::LoadSources& sources) {
+            return bardolex::loadPoet(blocks, path, loaded, &sources);
         },
         poet, message);
 }
@@ -167,32 +209,40 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     if (poem == nullptr) return BARDOLEX_MISUSE;
     *poem = nullptr;
     if (poet == nullptr) return BARDOLEX_MISUSE;
-    using namespace bardolex;
-    BlockRegistry blocks;
-    // The command's buffers, in its order, then its poem.
-    PoemBuffers buffers{};
-    Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
-    if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
-    if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
-    if (status.ok()) {
-        RandomSource random;
-        bardolex::seed(random, seed);
-        status = composePoem(blocks, buffers, *poet->poet, &poet->index, PoemShape{lines, width},
-                             random);
-    }
+    bardolex::BlockRegistry blocks;
+    bardolex::PoemBuffers buffers{};
+    const bardolex::Status status =
+        bardolex::composeIn(blocks, *poet, seed, lines, width, buffers, nullptr);
+    const int result = status.ok() ? bardolex::giveOut(buffers.poem.data, poem, length)
+                                   : bardolex::fail(status, message);
+    bardolex::releaseAll(blocks);
+    return result;
+}
+
+int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
+                     char** json, size_t* json_length, char** message) {
+    if (message != nullptr) *message = nullptr;
+    if (json_length != nullptr) *json_length = 0;
+    if (json == nullptr) return BARDOLEX_MISUSE;
+    *json = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
+    bardolex::BlockRegistry blocks;
     int result = BARDOLEX_OK;
-    if (!status.ok()) {
-        result = fail(status, message);
-    } else {
-        const std::string_view text = buffers.poem.data;
-        *poem = copyOut(text);
-        if (*poem == nullptr) {
-            result = BARDOLEX_NOMEM;
-        } else if (length != nullptr) {
-            *length = text.size();
-        }
+    try {
+        std::vector<bardolex::LineSource> made;
+        const bardolex::PoemTrace trace = bardolex::traceInto(made);
+        bardolex::PoemBuffers buffers{};
+        const bardolex::Status status =
+            bardolex::composeIn(blocks, *poet, seed, lines, width, buffers, &trace);
+        result = status.ok()
+                     ? bardolex::giveOut(bardolex::explainDocument(*poet->poet, poet->sources, seed,
+                                                                   buffers.poem.data, made),
+                                         json, json_length)
+                     : bardolex::fail(status, message);
+    } catch (const std::bad_alloc&) {
+        result = BARDOLEX_NOMEM;
     }
-    releaseAll(blocks);
+    bardolex::releaseAll(blocks);
     return result;
 }
 

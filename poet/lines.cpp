@@ -94,6 +94,11 @@ Status prepareLines(BlockRegistry& blocks, char* text, LineVisitor visit, void* 
     return prepare(blocks, text, nullptr, visit, context, table);
 }
 
+Status prepareLines(BlockRegistry& blocks, char* text, const LineNumbers* numbered,
+                    LineVisitor visit, void* context, LineTable& table) {
+    return prepare(blocks, text, numbered, visit, context, table);
+}
+
 Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
                             LineTable& table) {
     return prepare(blocks, text, &numbered, nullptr, nullptr, table);

@@ -33,6 +33,19 @@ inline std::size_t lineLength(LineTable table, std::int32_t index) {
 // of `blocks` ("Trouble allocating memory for poet file\n" if refused).
 Status prepareLines(BlockRegistry& blocks, char* text, LineTable& table);
 
+// As `prepareLines`, and calls take(context, number) for each prepared line,
+// in order: the line of the original text it came from, counting from 1 at
+// every line feed before the first NUL (a lone carriage return ends no line).
+// The empty line after a final line feed gets the number after the last
+// line. Lint keeps these numbers, and the loader for a caller that
+// explains poems.
+struct LineNumbers {
+    void (*take)(void* context, std::int32_t number);
+    void* context;
+};
+Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
+                            LineTable& table);
+
 // As `prepareLines`, and calls visit(context, index, count, line) for every
 // line in order as the table of `count` lines is filled, while the line is at
 // hand: the walk of the lines that the loader's type discovery shares. A
@@ -43,17 +56,10 @@ using LineVisitor = bool (*)(void* context, std::int32_t index, std::int32_t cou
 Status prepareLines(BlockRegistry& blocks, char* text, LineVisitor visit, void* context,
                     LineTable& table);
 
-// As `prepareLines`, and calls take(context, number) for each prepared line,
-// in order: the line of the original text it came from, counting from 1 at
-// every line feed before the first NUL (a lone carriage return ends no line).
-// The empty line after a final line feed gets the number after the last
-// line. Lint keeps these numbers; the loader never needs them.
-struct LineNumbers {
-    void (*take)(void* context, std::int32_t number);
-    void* context;
-};
-Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
-                            LineTable& table);
+// Both: the numbers of the lines as they are kept (unless `numbered` is
+// null), then the visits as the table is filled.
+Status prepareLines(BlockRegistry& blocks, char* text, const LineNumbers* numbered,
+                    LineVisitor visit, void* context, LineTable& table);
 
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);

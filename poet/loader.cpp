@@ -24,17 +24,21 @@ Status newPoet(BlockRegistry& blocks, Poet*& poet) {
 
 // Fills `poet` from `text`, a writable NUL-terminated poet file that it
 // prepares in place; the Poet's texts may be lines of it.
-Status buildPoet(BlockRegistry& blocks, char* text, Poet& poet) {
+Status buildPoet(BlockRegistry& blocks, char* text, Poet& poet, const LoadSources* sources) {
     // Each line's names are found as the table reaches it, in one walk, and
     // kept for the parsers.
     LineTable table{};
     TypeList types{};
     LineNames names{};
-    if (Status status = prepareAndDiscover(blocks, text, table, types, names); !status.ok()) {
+    if (Status status = prepareAndDiscover(blocks, text, table, types, names,
+                                           sources != nullptr ? &sources->numbers : nullptr);
+        !status.ok()) {
         return status;
     }
     if (Status status = fillTypeArray(blocks, types, poet); !status.ok()) return status;
-    if (Status status = parseSections(blocks, table, types, names, poet); !status.ok()) {
+    if (Status status = parseSections(blocks, table, types, names, poet,
+                                      sources != nullptr ? &sources->entries : nullptr);
+        !status.ok()) {
         return status;
     }
     // The numbers of the noun lines are the nouns' types now; where each line
@@ -44,15 +48,17 @@ Status buildPoet(BlockRegistry& blocks, char* text, Poet& poet) {
 }
 
 // `poet` once its text is read: built, or null with the failure.
-Status finish(BlockRegistry& blocks, Poet* built, char* text, const Poet*& poet) {
-    Status status = buildPoet(blocks, text, *built);
+Status finish(BlockRegistry& blocks, Poet* built, char* text, const Poet*& poet,
+              const LoadSources* sources) {
+    Status status = buildPoet(blocks, text, *built, sources);
     poet = status.ok() ? built : nullptr;
     return status;
 }
 
 }  // namespace
 
-Status loadPoet(BlockRegistry& blocks, const char* fileName, const Poet*& poet) {
+Status loadPoet(BlockRegistry& blocks, const char* fileName, const Poet*& poet,
+                const LoadSources* sources) {
     poet = nullptr;
     Poet* built = nullptr;
     if (Status status = newPoet(blocks, built); !status.ok()) return status;
@@ -61,11 +67,11 @@ Status loadPoet(BlockRegistry& blocks, const char* fileName, const Poet*& poet) 
     if (file.failure != ReadFailure::None) {
         return couldntLoad({readFailureMessage(file.failure)});
     }
-    return finish(blocks, built, file.text, poet);
+    return finish(blocks, built, file.text, poet, sources);
 }
 
-Status loadPoetText(BlockRegistry& blocks, const char* bytes, std::size_t length,
-                    const Poet*& poet) {
+Status loadPoetText(BlockRegistry& blocks, const char* bytes, std::size_t length, const Poet*& poet,
+                    const LoadSources* sources) {
     poet = nullptr;
     Poet* built = nullptr;
     if (Status status = newPoet(blocks, built); !status.ok()) return status;
@@ -81,7 +87,7 @@ Status loadPoetText(BlockRegistry& blocks, const char* bytes, std::size_t length
     }
     if (length > 0) std::memcpy(text, bytes, length);
     text[length] = '\0';
-    return finish(blocks, built, text, poet);
+    return finish(blocks, built, text, poet, sources);
 }
 
 }  // namespace bardolex

@@ -12,6 +12,12 @@ namespace bardolex {
 
 namespace {
 
+// Tells `sources`, unless null, where an entry was read.
+void tell(const EntrySources* sources, EntryKind kind, std::int32_t owner, std::int32_t index,
+          std::int32_t line) {
+    if (sources != nullptr) sources->entry(sources->context, kind, owner, index, line);
+}
+
 Status missing(const char* keyword) { return couldntLoad({messages::kCouldntFind, keyword, "\n"}); }
 
 // Where each section's keywords are, in the order the loader reads them.
@@ -57,7 +63,8 @@ Status checkSection(LineTable table, Section section, SectionKeywords keywords) 
     return Status{};
 }
 
-Status readExclamations(BlockRegistry& blocks, LineTable table, Section section, Poet& poet) {
+Status readExclamations(BlockRegistry& blocks, LineTable table, Section section, Poet& poet,
+                        const EntrySources* sources) {
     poet.exclamationCount = section.bodyLength();
     if (poet.exclamationCount <= 0) return couldntLoad({messages::kDodgyExclamations});
     if (Status status = trackedArray(blocks, poet.exclamationCount,
@@ -67,6 +74,9 @@ Status readExclamations(BlockRegistry& blocks, LineTable table, Section section,
     }
     // No reader changes an exclamation's line, so the Poet keeps the line itself.
     std::copy_n(table.lines + section.start + 1, poet.exclamationCount, poet.exclamations);
+    for (std::int32_t i = 0; i < poet.exclamationCount; ++i) {
+        tell(sources, EntryKind::Exclamation, 0, i, section.start + 1 + i);
+    }
     return Status{};
 }
 
@@ -102,7 +112,7 @@ Status readNounLine(BlockRegistry& blocks, LineTable table, std::int32_t index, 
 }
 
 Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLines how,
-                 const TypeList& types, Poet& poet) {
+                 const TypeList& types, Poet& poet, const EntrySources* sources) {
     poet.nounCount = section.bodyLength();
     if (poet.nounCount <= 0) return couldntLoad({messages::kNoNouns});
     if (Status status = trackedArray(blocks, poet.nounCount, messages::kNoRoomForNouns, poet.nouns);
@@ -120,6 +130,7 @@ Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLi
             !status.ok()) {
             return status;
         }
+        tell(sources, EntryKind::Noun, 0, i, section.start + 1 + i);
     }
     return Status{};
 }
@@ -163,7 +174,7 @@ Status completeTemplate(BlockRegistry& blocks, Verb& verb) {
 }
 
 Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const TypeList& types,
-                 Poet& poet) {
+                 Poet& poet, const EntrySources* sources) {
     poet.verbCount = countTemplates(table, section);
     if (poet.verbCount == 0) return couldntLoad({messages::kNoVerbs});
     if (Status status = trackedArray(blocks, poet.verbCount, messages::kNoRoomForVerbs, poet.verbs);
@@ -175,15 +186,20 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     }
 
     VerbHeader header;
+    std::int32_t headerLine = -1;
     std::int32_t made = 0;
     Status failed;
     walkVerbBody(table, section, poet.verbCount, [&](std::int32_t index) {
         const char* line = table.lines[index];
         if (!failed.ok()) return;
         if (!isVerbHeader(line)) {
+            tell(sources, EntryKind::Template, 0, made, index);
+            tell(sources, EntryKind::Header, 0, made, headerLine);
             poet.verbs[made++] = Verb{line, header.subjectType, header.objectType};
         } else if (Status status = checkVerbHeader(line, types, poet, header); !status.ok()) {
             failed = status;
+        } else {
+            headerLine = index;
         }
     });
     if (!failed.ok()) return failed;
@@ -194,7 +210,7 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
 }
 
 Status readQualities(BlockRegistry& blocks, LineTable table, Section section, NounLines how,
-                     const TypeList& types, Poet& poet) {
+                     const TypeList& types, Poet& poet, const EntrySources* sources) {
     Status failed;
     walkQualityBody(table, section, [&](std::int32_t line, std::int32_t end) {
         if (!failed.ok()) return;
@@ -209,6 +225,7 @@ Status readQualities(BlockRegistry& blocks, LineTable table, Section section, No
             return;
         }
         // A later header for the same type replaces the earlier group.
+        tell(sources, EntryKind::QualityHeader, type, 0, line);
         NounType& owner = poet.types[type];
         owner.qualityCount = end - line - 1;
         if (Status status = trackedArray(blocks, owner.qualityCount, nullptr, owner.qualities);
@@ -227,6 +244,7 @@ Status readQualities(BlockRegistry& blocks, LineTable table, Section section, No
                 !status.ok()) {
                 failed = status;
             }
+            tell(sources, EntryKind::Quality, type, i, line + 1 + i);
         }
     });
     return failed;
@@ -263,7 +281,7 @@ Status couldntLoad(std::initializer_list<std::string_view> pieces) {
 }
 
 Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& types,
-                     const LineNames& names, Poet& poet) {
+                     const LineNames& names, Poet& poet, const EntrySources* sources) {
     // Each section's keywords are checked just before it is read, so the
     // first problem in reading order is the one reported.
     const SectionLines found = locateSections(table);
@@ -272,25 +290,27 @@ Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& typ
         !status.ok()) {
         return status;
     }
-    if (Status status = readExclamations(blocks, table, found.exclamations, poet); !status.ok()) {
+    if (Status status = readExclamations(blocks, table, found.exclamations, poet, sources);
+        !status.ok()) {
         return status;
     }
     if (Status status = checkSection(table, found.nouns, kNounKeywords); !status.ok()) {
         return status;
     }
-    if (Status status = readNouns(blocks, table, found.nouns, how, types, poet); !status.ok()) {
+    if (Status status = readNouns(blocks, table, found.nouns, how, types, poet, sources);
+        !status.ok()) {
         return status;
     }
     if (Status status = checkSection(table, found.verbs, kVerbKeywords); !status.ok()) {
         return status;
     }
-    if (Status status = readVerbs(blocks, table, found.verbs, types, poet); !status.ok()) {
+    if (Status status = readVerbs(blocks, table, found.verbs, types, poet, sources); !status.ok()) {
         return status;
     }
     if (Status status = checkSection(table, found.qualities, kQualityKeywords); !status.ok()) {
         return status;
     }
-    return readQualities(blocks, table, found.qualities, how, types, poet);
+    return readQualities(blocks, table, found.qualities, how, types, poet, sources);
 }
 
 }  // namespace bardolex

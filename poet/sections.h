@@ -88,6 +88,18 @@ void walkQualityBody(LineTable table, Section section, Group group) {
     }
 }
 
+// Where each entry of a Poet was read, for a caller that explains poems:
+// told as the sections are read, each entry by its kind, its index among
+// the Poet's entries of that kind (for a quality, among the qualities of the
+// type `owner`) and the index of its line in the table. A later quality
+// header for the same type tells the new group over the old one.
+enum class EntryKind : std::uint8_t { Exclamation, Noun, Template, Header, QualityHeader, Quality };
+struct EntrySources {
+    void (*entry)(void* context, EntryKind kind, std::int32_t owner, std::int32_t index,
+                  std::int32_t line);
+    void* context;
+};
+
 // A failure of the file's format: `pieces`, then "Couldnt load poet\n".
 Status couldntLoad(std::initializer_list<std::string_view> pieces);
 
@@ -97,8 +109,8 @@ Status couldntLoad(std::initializer_list<std::string_view> pieces);
 // filled for `table`. Where a line is read once, its numbers become its
 // noun's types in place, so `names.found` must live as long as the Poet.
 // Every block is one of `blocks`. The first problem in reading order is the
-// failure returned.
+// failure returned. `sources`, unless null, learns where each entry was read.
 Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& types,
-                     const LineNames& names, Poet& poet);
+                     const LineNames& names, Poet& poet, const EntrySources* sources = nullptr);
 
 }  // namespace bardolex

@@ -272,7 +272,7 @@ std::int32_t findType(const TypeList& types, std::string_view name) {
 }
 
 Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
-                          LineNames& names) {
+                          LineNames& names, const LineNumbers* numbered) {
     struct Discovery {
         BlockRegistry& blocks;
         TypeList& types;
@@ -288,7 +288,8 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
         discovery.status = status;
         return false;
     };
-    if (Status status = prepareLines(blocks, text, discover, &found, table); !status.ok()) {
+    if (Status status = prepareLines(blocks, text, numbered, discover, &found, table);
+        !status.ok()) {
         return status;
     }
     if (!found.status.ok()) return found.status;

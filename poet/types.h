@@ -76,9 +76,10 @@ struct LineNames {
 // The table of `text`'s prepared lines (as `prepareLines`), with every type
 // name discovered in the same walk: `types` finished, `names` holding each
 // line's names. Both start empty. Names past the largest block there is
-// are a refused allocation of the block they would need.
+// are a refused allocation of the block they would need. `numbered`, unless
+// null, learns each line's number in the file.
 Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
-                          LineNames& names);
+                          LineNames& names, const LineNumbers* numbered = nullptr);
 
 // The index in Poet::types of the name with `TypeSlot::number` `number`.
 inline std::int32_t typeIndexOf(const TypeList& types, std::int32_t number) {

@@ -89,6 +89,28 @@ BARDOLEX_EXPORT void bardolex_close(bardolex_poet* poet);
 BARDOLEX_EXPORT int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines,
                                      int32_t width, char** poem, size_t* length, char** message);
 
+/*
+ * Explains a poem: composes exactly the poem bardolex_compose() composes for
+ * these settings, with the same result and *message on failure, and on
+ * success sets *json to a JSON document (and *json_length, when not NULL, to
+ * its length) of the lines the composer wrote and what made each of them:
+ *
+ *   {"number": N, "seed": S, "lines": [{"text": TEXT, "entries": [ENTRY, ...]}, ...]}
+ *
+ * The TEXTs, joined, are the poem's bytes (each line with its line feeds and
+ * the breaks of the width; a byte that is not UTF-8 becomes U+FFFD). Each
+ * ENTRY is {"kind": KIND, "line": L}, L the line of the file as bardolex-lint
+ * counts it, KIND one of "template", "header" (the verb header above it),
+ * "exclamation", "subject", "object" (both with "pronoun": true when the line
+ * writes the phrase as a pronoun, the same phrase as on the line before),
+ * "quality" and "qualityHeader" (both with "of": "subject" or "object").
+ * BARDOLEX_NOMEM and BARDOLEX_MISUSE (poet or json NULL) as for
+ * bardolex_compose().
+ */
+BARDOLEX_EXPORT int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines,
+                                     int32_t width, char** json, size_t* json_length,
+                                     char** message);
+
 /* The number that the poem's header shows for `seed`, and that brings the same
  * poem back when given as the seed: the seed with its top bit cleared. */
 BARDOLEX_EXPORT uint32_t bardolex_number(uint32_t seed);

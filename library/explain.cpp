@@ -1,0 +1,151 @@
+#include "library/explain.h"
+
+#include <new>
+
+#include "lint/report.h"
+
+namespace bardolex {
+
+namespace {
+
+void store(std::vector<std::int32_t>& list, std::int32_t index, std::int32_t value) {
+    if (list.size() <= static_cast<std::size_t>(index)) {
+        list.resize(static_cast<std::size_t>(index) + 1, 0);
+    }
+    list[static_cast<std::size_t>(index)] = value;
+}
+
+void entry(void* context, EntryKind kind, std::int32_t owner, std::int32_t index,
+           std::int32_t line) {
+    auto& sources = *static_cast<PoetSources*>(context);
+    if (sources.outOfMemory) return;
+    // The loader knows nothing of exceptions: a refused vector is told after.
+    try {
+        switch (kind) {
+            case EntryKind::Exclamation:
+                store(sources.exclamations, index, line);
+                break;
+            case EntryKind::Noun:
+                store(sources.nouns, index, line);
+                break;
+            case EntryKind::Template:
+                store(sources.templates, index, line);
+                break;
+            case EntryKind::Header:
+                store(sources.headers, index, line);
+                break;
+            case EntryKind::QualityHeader:
+                store(sources.qualityHeaders, owner, line);
+                if (sources.qualities.size() <= static_cast<std::size_t>(owner)) {
+                    sources.qualities.resize(static_cast<std::size_t>(owner) + 1);
+                }
+                sources.qualities[static_cast<std::size_t>(owner)].clear();
+                break;
+            case EntryKind::Quality:
+                store(sources.qualities[static_cast<std::size_t>(owner)], index, line);
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        sources.outOfMemory = true;
+    }
+}
+
+void number(void* context, std::int32_t line) {
+    auto& sources = *static_cast<PoetSources*>(context);
+    if (sources.outOfMemory) return;
+    try {
+        sources.numbers.push_back(line);
+    } catch (const std::bad_alloc&) {
+        sources.outOfMemory = true;
+    }
+}
+
+// The file line of the table line `index`.
+std::int32_t fileLine(const PoetSources& sources, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < sources.numbers.size()
+               ? sources.numbers[static_cast<std::size_t>(index)]
+               : 0;
+}
+
+std::string entryOf(const char* kind, std::int32_t line, std::string extra = "") {
+    return std::string("{\"kind\": \"") + kind + "\", \"line\": " + std::to_string(line) + extra +
+           "}";
+}
+
+// The entries of one phrase: its noun and, when it carries one, its quality
+// with the quality's header.
+void phraseEntries(const Poet& poet, const PoetSources& sources, const PhraseSource& phrase,
+                   const char* role, std::vector<std::string>& entries) {
+    entries.push_back(
+        entryOf(role, sources.nouns[static_cast<std::size_t>(phrase.noun)],
+                std::string(", \"pronoun\": ") + (phrase.pronoun ? "true" : "false")));
+    if (phrase.quality == nullptr) return;
+    const std::string of = std::string(", \"of\": \"") + role + "\"";
+    for (std::int32_t type = 0; type < poet.typeCount; ++type) {
+        const NounType& owner = poet.types[type];
+        if (phrase.quality < owner.qualities ||
+            phrase.quality >= owner.qualities + owner.qualityCount) {
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(type);
+        const auto index = static_cast<std::size_t>(phrase.quality - owner.qualities);
+        entries.push_back(entryOf("quality", sources.qualities[at][index], of));
+        entries.push_back(entryOf("qualityHeader", sources.qualityHeaders[at], of));
+        return;
+    }
+}
+
+}  // namespace
+
+LoadSources sourcesFor(PoetSources& sources) {
+    return LoadSources{LineNumbers{&number, &sources}, EntrySources{&entry, &sources}};
+}
+
+void finishSources(PoetSources& sources) {
+    for (std::vector<std::int32_t>* list :
+         {&sources.exclamations, &sources.nouns, &sources.templates, &sources.headers,
+          &sources.qualityHeaders}) {
+        for (std::int32_t& line : *list) line = fileLine(sources, line);
+    }
+    for (std::vector<std::int32_t>& group : sources.qualities) {
+        for (std::int32_t& line : group) line = fileLine(sources, line);
+    }
+    // The lines of the table are needed no more.
+    std::vector<std::int32_t>().swap(sources.numbers);
+}
+
+PoemTrace traceInto(std::vector<LineSource>& lines) {
+    return PoemTrace{[](void* context, const LineSource& line) {
+                         static_cast<std::vector<LineSource>*>(context)->push_back(line);
+                     },
+                     &lines};
+}
+
+std::string explainDocument(const Poet& poet, const PoetSources& sources, std::uint32_t seed,
+                            std::string_view poem, const std::vector<LineSource>& lines) {
+    std::string json = "{\"number\": " + std::to_string(seed & 0x7FFFFFFFu) +
+                       ", \"seed\": " + std::to_string(seed) + ", \"lines\": [";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineSource& line = lines[i];
+        std::vector<std::string> entries;
+        const auto verb = static_cast<std::size_t>(line.verb);
+        entries.push_back(entryOf("template", sources.templates[verb]));
+        entries.push_back(entryOf("header", sources.headers[verb]));
+        if (line.exclamation >= 0) {
+            entries.push_back(entryOf(
+                "exclamation", sources.exclamations[static_cast<std::size_t>(line.exclamation)]));
+        }
+        phraseEntries(poet, sources, line.subject, "subject", entries);
+        phraseEntries(poet, sources, line.object, "object", entries);
+        json += i == 0 ? "\n  " : ",\n  ";
+        json += "{\"text\": " +
+                jsonString(poem.substr(static_cast<std::size_t>(line.start),
+                                       static_cast<std::size_t>(line.end - line.start))) +
+                ", \"entries\": [";
+        for (std::size_t k = 0; k < entries.size(); ++k) json += (k == 0 ? "" : ", ") + entries[k];
+        json += "]}";
+    }
+    return json + (lines.empty() ? "]}\n" : "\n]}\n");
+}
+
+}  // namespace bardolex
