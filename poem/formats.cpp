@@ -2,6 +2,7 @@
 
 #include <bardolex/bardolex.h>
 
+#include <array>
 #include <cstddef>
 
 namespace bardolex {
@@ -125,6 +126,21 @@ void appendMarkdownLine(std::string& out, std::string_view line) {
     for (i = end; i < line.size(); ++i) appendBlankEntity(out, line[i]);
 }
 
+// Bytes that JSON cannot take as they are: controls, '"', '\\', and those
+// of UTF-8 sequences, which are checked.
+constexpr auto kJsonAttention = [] {
+    std::array<bool, 256> attention{};
+    for (std::size_t c = 0; c < 256; ++c)
+        attention[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+    return attention;
+}();
+
+// A poem's lines are kept apart for its text up to this many; a longer poem
+// is escaped a second time.
+constexpr std::size_t kMostLinesKept = 64;
+
+void appendJsonEscaped(std::string& out, std::string_view bytes);
+
 }  // namespace
 
 void appendUtf8(std::string& out, std::string_view bytes) {
@@ -145,26 +161,25 @@ void appendUtf8(std::string& out, std::string_view bytes) {
     out.append(bytes.substr(run));
 }
 
-void appendJsonString(std::string& out, std::string_view bytes) {
+namespace {
+
+void appendJsonEscaped(std::string& out, std::string_view bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;
+    std::size_t run = 0;  // the start of the bytes not yet appended
     for (std::size_t i = 0; i < bytes.size();) {
         const unsigned c = byteAt(bytes, i);
-        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+        if (!kJsonAttention[c]) {
             ++i;
             continue;
         }
         if (c >= 0x80) {
             const Sequence sequence = sequenceAt(bytes, i);
-            if (sequence.valid) {
-                i += sequence.length;
-                continue;
+            if (!sequence.valid) {
+                out.append(bytes.substr(run, i - run));
+                out += kReplacement;
+                run = i + sequence.length;
             }
-            out.append(bytes.substr(run, i - run));
-            out += kReplacement;
             i += sequence.length;
-            run = i;
             continue;
         }
         out.append(bytes.substr(run, i - run));
@@ -199,6 +214,13 @@ void appendJsonString(std::string& out, std::string_view bytes) {
         run = ++i;
     }
     out.append(bytes.substr(run));
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view bytes) {
+    out += '"';
+    appendJsonEscaped(out, bytes);
     out += '"';
 }
 
@@ -208,15 +230,38 @@ void appendJsonPoem(std::string& out, std::uint32_t seed, std::string_view poem)
     out += ", \"seed\": ";
     appendNumber(out, seed);
     out += ", \"lines\": [";
+    // Each line is escaped once: the text is the same lines, each with its
+    // line feed, so its escaped form is theirs joined by "\n".
+    const std::size_t linesStart = out.size();
+    std::size_t pieces[2 * kMostLinesKept];
+    std::size_t kept = 0;
     bool first = true;
-    forEachLine(poem, [&](std::string_view line, bool) {
+    bool fedLast = false;
+    forEachLine(poem, [&](std::string_view line, bool last) {
         if (!first) out += ", ";
         first = false;
-        appendJsonString(out, line);
+        out += '"';
+        const std::size_t start = out.size();
+        appendJsonEscaped(out, line);
+        if (kept < kMostLinesKept) {
+            pieces[2 * kept] = start;
+            pieces[2 * kept + 1] = out.size();
+        }
+        ++kept;
+        out += '"';
+        fedLast = last && line.data() + line.size() < poem.data() + poem.size();
     });
-    out += "], \"text\": ";
-    appendJsonString(out, poem);
-    out += '}';
+    out += "], \"text\": \"";
+    if (kept <= kMostLinesKept) {
+        out.reserve(out.size() + (out.size() - linesStart) + 2);
+        for (std::size_t i = 0; i < kept; ++i) {
+            out.append(out, pieces[2 * i], pieces[2 * i + 1] - pieces[2 * i]);
+            if (i + 1 < kept || fedLast) out += "\\n";
+        }
+    } else {
+        appendJsonEscaped(out, poem);
+    }
+    out += "\"}";
 }
 
 void appendMarkdownPoem(std::string& out, std::uint32_t seed, std::string_view poem) {
