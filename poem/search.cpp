@@ -170,7 +170,9 @@ std::optional<ListedVocabulary> nearestVocabulary(std::string_view name,
     std::optional<ListedVocabulary> nearest;
     std::size_t best = allowed + 1;
     for (const ListedVocabulary& vocabulary : listed) {
-        const std::size_t edits = distance(name, vocabulary.name);
+        // "poet.tx" was meant as poet.txt as much as "pot" as poet.
+        const std::size_t edits = std::min(distance(name, vocabulary.name),
+                                           distance(name, vocabulary.name + std::string(kSuffix)));
         if (edits < best) {
             best = edits;
             nearest = vocabulary;

@@ -36,7 +36,7 @@ std::vector<ListedVocabulary> listVocabularies(const std::vector<std::string>& f
 
 // The listed vocabulary whose name is nearest `name`, when one is near enough
 // for its length to be a slip of the keyboard (about one edit in three
-// letters, case aside).
+// letters, case aside), with or without its .txt.
 std::optional<ListedVocabulary> nearestVocabulary(std::string_view name,
                                                   const std::vector<ListedVocabulary>& listed);
 
