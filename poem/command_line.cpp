@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "poem/output.h"
+
 namespace bardolex {
 
 namespace {
@@ -49,7 +51,7 @@ std::string ambiguity(std::string_view typed) {
     return matches > 1 ? names : std::string{};
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
 // The line naming an option that getopt_long refused, from what it left in
 // optopt and argv.
@@ -67,7 +69,7 @@ std::string refusal(int result, char** argv) {
         return "option '--" + std::string(known->name) + "' doesn't allow an argument";
     }
     if (optopt != 0) {
-        return "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+        return "invalid option -- '" + shown(std::string(1, static_cast<char>(optopt))) + "'";
     }
     std::string_view typed = argument;
     const std::string_view written = typed.substr(0, typed.find('='));

@@ -51,6 +51,14 @@ bool flush(BufferedOutput& output) {
     return output.error == 0;
 }
 
+std::string shown(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
 void say(const Sink& sink, std::string_view bytes) {
     sink.write(sink.context, bytes.data(), bytes.size());
 }

@@ -34,6 +34,10 @@ bool settle(BufferedOutput& output);
 // Hands what the buffer holds to the sink; false once the sink has failed.
 bool flush(BufferedOutput& output);
 
+// `text` as a message shows what the user gave: each control byte as '?',
+// so that a name cannot break the message's line or move the cursor.
+std::string shown(std::string_view text);
+
 // Writes `bytes` to `sink` at once, ignoring a failure: for messages.
 void say(const Sink& sink, std::string_view bytes);
 

@@ -29,7 +29,7 @@ constexpr std::size_t kLargest = std::numeric_limits<std::int32_t>::max();
 void complain(const PoemEnvironment& environment, std::string_view file, std::string_view text) {
     std::string line(kPrefix);
     if (!file.empty()) {
-        line += file;
+        line += shown(file);
         line += ": ";
     }
     line += text;
@@ -125,10 +125,12 @@ std::optional<Source> locate(const PoemCommand& command, const PoemEnvironment& 
         return Source{*found, *found};
     }
     complain(environment, asked,
-             "not found; looked for " + asked + " and " + asked + ".txt in " + listed(folders));
+             "not found; looked for " + shown(asked) + " and " + shown(asked) + ".txt in " +
+                 shown(listed(folders)));
     if (const std::optional<ListedVocabulary> meant =
             nearestVocabulary(asked, listVocabularies(folders))) {
-        complain(environment, asked, "did you mean '" + meant->name + "' (" + meant->path + ")?");
+        complain(environment, asked,
+                 "did you mean '" + shown(meant->name) + "' (" + shown(meant->path) + ")?");
     }
     return std::nullopt;
 }
