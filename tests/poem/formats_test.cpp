@@ -178,7 +178,7 @@ TEST_P(PoemFormatsTest, MarkdownRendersEachPoemUnderItsNumberLineByLine) {
         const ProgramResult run = poems(shape, "markdown");
         ASSERT_EQ(run.status, 0) << run.errors;
         dir.write("poems.md", run.output);
-        const ProgramResult rendered = runProgram("cmark", {"poems.md"}, dir.path());
+        const ProgramResult rendered = runProgram(BARDOLEX_CMARK_BINARY, {"poems.md"}, dir.path());
         ASSERT_EQ(rendered.status, 0) << rendered.errors;
         EXPECT_EQ(rendered.output, expected);
     }

@@ -1,6 +1,5 @@
-// bardolex-poem as a user runs it: copied into an installation of its own
-// (bin/ and share/bardolex/ with the bundled vocabularies), started in a
-// folder of the test's with BARDOLEX_PATH as the test says, and the classic
+// bardolex-poem as a user runs it: copied into an installation of its own,
+// started in a test's folder with the test's BARDOLEX_PATH; and the classic
 // command's poems to hold it to.
 #pragma once
 
