@@ -1,6 +1,6 @@
 # How an installation becomes packages: one Debian package per install
 # component, and the source archive. The components are bardolex (the
-# commands, their manuals, the vocabularies) and, where the library is built,
+# commands, their manuals and completions, the vocabularies) and, where the library is built,
 # libbardolex1 (the shared library) and libbardolex-dev (what programs using
 # it are built with); each install() rule names its component.
 #
@@ -77,8 +77,10 @@ string(CONCAT CPACK_DEBIAN_BARDOLEX_DESCRIPTION
        "Bardolex writes one short poem of randomly composed lines from a plain-text\n"
        "vocabulary of exclamations, nouns, verb templates and qualities. The same\n"
        "seed, vocabulary and options always give the same poem. A sample\n"
-       "vocabulary and further examples are included, and bardolex-lint, which\n"
-       "reports every problem of a vocabulary file with its line.")
+       "vocabulary and further examples are included; bardolex-lint, which\n"
+       "reports every problem of a vocabulary file with its line; and\n"
+       "bardolex-poem, which writes many poems at once as text, JSON or Markdown,\n"
+       "finds vocabularies by name and completes in bash, zsh and fish.")
 
 if(TARGET bardolex_library)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)

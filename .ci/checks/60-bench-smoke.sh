@@ -9,3 +9,6 @@ need_packages hyperfine time python3
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 BENCH_DATA=$data bench/run --smoke build/bardolex
+# bardolex-poem's poems per second, with the tested build; the figure is
+# printed, not judged, for the same reason.
+bench/poem build/bardolex-poem

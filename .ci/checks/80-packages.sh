@@ -2,7 +2,8 @@
 # The Debian packages as a user gets them: built by the package workflow,
 # lintian reports no error and no warning on any of them; installed with
 # dpkg, bardolex and bardolex-lint run from another folder on the installed
-# vocabularies, bardolex writing what the tested build writes, and the C
+# vocabularies, bardolex writing what the tested build writes, bardolex-poem
+# finding them by name and its completions in their shells' folders, and the C
 # example builds against libbardolex-dev through pkg-config; the packaged
 # bardolex's start-up is timed. The packages are removed again at the end.
 set -euo pipefail
@@ -77,6 +78,26 @@ lint=$(bardolex-lint /usr/share/bardolex/poet.txt /usr/share/bardolex/examples/*
 }
 [ "$lint" = "0 errors, 0 warnings" ] || { echo "bardolex-lint: $lint"; exit 1; }
 echo "the installed bardolex-lint finds the installed vocabularies clean"
+[ "$(command -v bardolex-poem)" = /usr/bin/bardolex-poem ] || { echo "bardolex-poem is not /usr/bin/bardolex-poem"; exit 1; }
+for name in sea city poet; do
+  file=/usr/share/bardolex/examples/$name.txt
+  [ -f "$file" ] || file=/usr/share/bardolex/$name.txt
+  got=$(env -u BARDOLEX_PATH bardolex-poem "$name" -s 42 -l 8; echo x)
+  want=$(bardolex "$file" -S42 -L8 | tail -n +4; echo x)
+  if [ "${got%x}" != "${want%$'\n\nx'}" ]; then
+    echo "the installed bardolex-poem $name does not write the poem of $file:"
+    diff <(echo "$want") <(echo "$got") || true
+    exit 1
+  fi
+done
+# bash-completion loads a command's completion from the file of its name.
+bash -c 'source /usr/share/bash-completion/completions/bardolex-poem && complete -p bardolex-poem' \
+  >/dev/null || { echo "the packaged bash completion registers nothing"; exit 1; }
+for file in /usr/share/zsh/vendor-completions/_bardolex-poem \
+  /usr/share/fish/vendor_completions.d/bardolex-poem.fish /usr/share/man/man1/bardolex-poem.1.gz; do
+  [ -f "$file" ] || { echo "not packaged: $file"; exit 1; }
+done
+echo "the installed bardolex-poem finds the installed vocabularies by name; its completions are in place"
 # The packaged start-up, one poem against /bin/true; the full benchmark
 # (bench/run /usr/bin/bardolex) judges it, CI machines time too unevenly.
 (cd "$source_dir" && BENCH_DATA="$work/bench" bench/run --smoke /usr/bin/bardolex | grep '^everyday')
