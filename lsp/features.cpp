@@ -57,14 +57,15 @@ constexpr std::array<PlaceholderWords, 5> kPlaceholderWords = {{
     {"*sub", "the subject: \"the king\", or \"he\" when it is the same as in the line before"},
     {"*obj", "the object: \"the rose\", or \"it\" when it is the same as in the line before"},
     {"*psub", "the subject's possessive: \"his\", \"her\", \"its\", \"their\", \"my\", \"our\""},
-    {"*ref", "the subject's reflexive: \"himself\", \"herself\", \"itself\", \"themselves\", "
-             "\"myself\", \"ourselves\""},
+    {"*ref",
+     "the subject's reflexive: \"himself\", \"herself\", \"itself\", \"themselves\", "
+     "\"myself\", \"ourselves\""},
     {"*pobj", "the object's possessive: \"his\", \"her\", \"its\", \"their\", \"my\", \"our\""},
 }};
 
 constexpr std::array<const char*, 6> kMarkerWords = {
-    "he, him, his, himself", "she, her, her, herself", "it, it, its, itself",
-    "they, them, their, themselves", "i, me, my, myself", "we, us, our, ourselves"};
+    "he, him, his, himself",         "she, her, her, herself", "it, it, its, itself",
+    "they, them, their, themselves", "i, me, my, myself",      "we, us, our, ourselves"};
 
 std::size_t at(std::int64_t line) { return static_cast<std::size_t>(line); }
 
@@ -76,7 +77,8 @@ std::optional<Kind> sectionAt(const Scan& scan, std::int64_t line) {
     std::int64_t latest = -1;
     for (std::size_t k = 0; k < kKinds; ++k) {
         const Section& section = scan.sections[k];
-        if (section.hasBody() && section.start < line && line < section.end && section.start > latest) {
+        if (section.hasBody() && section.start < line && line < section.end &&
+            section.start > latest) {
             latest = section.start;
             kind = static_cast<Kind>(k);
         }
@@ -139,30 +141,35 @@ std::string plural(std::int64_t count, std::string_view one, std::string_view ma
 
 }  // namespace
 
-Json toJson(Position position) { return {{"line", position.line}, {"character", position.character}}; }
+Json toJson(Position position) {
+    return {{"line", position.line}, {"character", position.character}};
+}
 
-Json toJson(const Range& range) { return {{"start", toJson(range.start)}, {"end", toJson(range.end)}}; }
+Json toJson(const Range& range) {
+    return {{"start", toJson(range.start)}, {"end", toJson(range.end)}};
+}
 
 Json diagnostics(const Document& document, Encoding encoding) {
     const Text& text = document.text();
+    const std::vector<Finding>& findings = document.findings();
+    // Built in place, moved rather than copied: a large file can have
+    // thousands of findings, and they are sent after every change.
     Json list = Json::array();
-    for (const Finding& finding : document.findings()) {
-        Json diagnostic = {
-            {"range", toJson(text.lineRange(text.editorLine(finding.line), encoding))},
-            {"severity", finding.severity == Severity::Error ? 1 : 2},
-            {"source", "bardolex-lint"},
-            {"message", finding.message}};
-        if (!finding.notes.empty()) {
-            Json related = Json::array();
-            for (std::size_t i = 0; i < finding.notes.size(); ++i) {
-                related.push_back(
-                    {{"location",
-                      location(document, text.lineRange(text.editorLine(finding.noteLines[i]), encoding))},
-                     {"message", finding.notes[i]}});
-            }
-            diagnostic["relatedInformation"] = std::move(related);
+    list.get_ref<Json::array_t&>().reserve(findings.size());
+    for (const Finding& finding : findings) {
+        Json& diagnostic = list.emplace_back(Json::object());
+        diagnostic["range"] = toJson(text.lineRange(text.editorLine(finding.line), encoding));
+        diagnostic["severity"] = finding.severity == Severity::Error ? 1 : 2;
+        diagnostic["source"] = "bardolex-lint";
+        diagnostic["message"] = finding.message;
+        if (finding.notes.empty()) continue;
+        Json& related = diagnostic["relatedInformation"] = Json::array();
+        for (std::size_t i = 0; i < finding.notes.size(); ++i) {
+            Json& note = related.emplace_back(Json::object());
+            note["location"] =
+                location(document, text.lineRange(text.editorLine(finding.noteLines[i]), encoding));
+            note["message"] = finding.notes[i];
         }
-        list.push_back(std::move(diagnostic));
     }
     return list;
 }
@@ -182,7 +189,8 @@ Json completion(const Document& document, Encoding encoding, Position position) 
     Json items = Json::array();
     bool incomplete = false;
 
-    if (!before.empty() && before.front() == ';') return {{"isIncomplete", false}, {"items", items}};
+    if (!before.empty() && before.front() == ';')
+        return {{"isIncomplete", false}, {"items", items}};
 
     const bool keywordLike =
         before.empty() || (before.front() == '&' &&
@@ -215,18 +223,19 @@ Json completion(const Document& document, Encoding encoding, Position position) 
                 incomplete = true;
                 break;
             }
-            items.push_back(completionItem(inner, kCompletionTypeParameter,
-                                           scan.names[i] + ": written " +
-                                               plural(static_cast<std::int64_t>(scan.usesOf[i].size()),
-                                                      "time", "times"),
-                                           {}, rangeFrom(slash + 1), closed ? inner : inner + "/"));
+            items.push_back(completionItem(
+                inner, kCompletionTypeParameter,
+                scan.names[i] + ": written " +
+                    plural(static_cast<std::int64_t>(scan.usesOf[i].size()), "time", "times"),
+                {}, rangeFrom(slash + 1), closed ? inner : inner + "/"));
         }
     } else if (section == Kind::Verbs && whole.find('/') == std::string_view::npos &&
                star != std::string_view::npos &&
                allOf(before.substr(star + 1), [](char c) { return c >= 'a' && c <= 'z'; })) {
         for (const PlaceholderWords& placeholder : kPlaceholderWords) {
             items.push_back(completionItem(std::string(placeholder.name), kCompletionVariable,
-                                           "placeholder", std::string("Writes ") + placeholder.says + ".",
+                                           "placeholder",
+                                           std::string("Writes ") + placeholder.says + ".",
                                            rangeFrom(star), std::string(placeholder.name)));
         }
     } else if ((section == Kind::Nouns || section == Kind::Qualities) &&
@@ -236,13 +245,15 @@ Json completion(const Document& document, Encoding encoding, Position position) 
                     allOf(before.substr(open + 1), [](char c) { return c >= 'a' && c <= 'z'; })
                 ? open
                 : before.size();
-        const bool hasMarker = std::any_of(kMarkers.begin(), kMarkers.end(), [&](std::string_view m) {
-            return before.substr(0, from).find(m) != std::string_view::npos;
-        });
+        const bool hasMarker =
+            std::any_of(kMarkers.begin(), kMarkers.end(), [&](std::string_view m) {
+                return before.substr(0, from).find(m) != std::string_view::npos;
+            });
         if (from > 0 && !hasMarker) {
             for (std::size_t i = 0; i < kMarkers.size(); ++i) {
                 items.push_back(completionItem(std::string(kMarkers[i]), kCompletionEnumMember,
-                                               "gender marker", std::string("Pronouns: ") + kMarkerWords[i] + ".",
+                                               "gender marker",
+                                               std::string("Pronouns: ") + kMarkerWords[i] + ".",
                                                rangeFrom(from), std::string(kMarkers[i])));
             }
         }
@@ -272,22 +283,31 @@ Json hover(const Document& document, Encoding encoding, Position position) {
             last = each.line;
             if (lines.size() < kHoverLines) lines.push_back(each.line);
             switch (scan.roles[at(each.line)]) {
-                case Role::Noun: ++nouns; break;
-                case Role::Quality: ++qualities; break;
-                case Role::QualityHeader: ++groups; break;
+                case Role::Noun:
+                    ++nouns;
+                    break;
+                case Role::Quality:
+                    ++qualities;
+                    break;
+                case Role::QualityHeader:
+                    ++groups;
+                    break;
                 case Role::VerbHeader:
                     ++headers;
                     if (each.begin == text.lineStart(each.line) + 1) ++subjects;
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         value = "**" + name + "**, a type name written " +
                 plural(static_cast<std::int64_t>(scan.usesOf[found.name].size()), "time", "times") +
-                "\n\n" + plural(nouns, "noun", "nouns") + ", " + plural(qualities, "quality", "qualities") +
-                " and " + plural(headers, "verb header", "verb headers") + " (" +
-                std::to_string(subjects) + " as subject type) use it";
-        if (groups > 0) value += "; " + plural(groups, "quality header names", "quality headers name") + " it";
+                "\n\n" + plural(nouns, "noun", "nouns") + ", " +
+                plural(qualities, "quality", "qualities") + " and " +
+                plural(headers, "verb header", "verb headers") + " (" + std::to_string(subjects) +
+                " as subject type) use it";
+        if (groups > 0)
+            value += "; " + plural(groups, "quality header names", "quality headers name") + " it";
         value += "\n";
         for (std::int64_t each : lines) {
             value += "\n- line " + std::to_string(each + 1) + ": `" + shown(text.line(each)) + "`";
@@ -309,26 +329,31 @@ Json hover(const Document& document, Encoding encoding, Position position) {
                 std::int64_t members = 0;
                 for (std::int64_t i = section.start + 1; i < section.end; ++i) {
                     const Role r = scan.roles[at(i)];
-                    if (r == Role::Exclamation || r == Role::Noun || r == Role::Template || r == Role::Quality) {
+                    if (r == Role::Exclamation || r == Role::Noun || r == Role::Template ||
+                        r == Role::Quality) {
                         ++members;
                     }
                 }
                 value += "\n\nLines " + std::to_string(section.start + 1) + " to " +
-                         std::to_string(section.end + 1) + ": " + plural(members, words.member, words.members) + ".";
+                         std::to_string(section.end + 1) + ": " +
+                         plural(members, words.member, words.members) + ".";
             }
             range = text.lineRange(line, encoding);
         }
     } else if (const Mark* mark = markAt(scan.placeholders, line, offset)) {
         const std::string_view name(text.bytes().data() + mark->begin, mark->end - mark->begin);
         for (const PlaceholderWords& placeholder : kPlaceholderWords) {
-            if (placeholder.name == name) value = "**" + std::string(name) + "** writes " + placeholder.says + ".";
+            if (placeholder.name == name)
+                value = "**" + std::string(name) + "** writes " + placeholder.says + ".";
         }
         range = text.rangeOf(mark->begin, mark->end, encoding);
     } else if (const Mark* marker = markAt(scan.markers, line, offset)) {
-        const std::string_view name(text.bytes().data() + marker->begin, marker->end - marker->begin);
+        const std::string_view name(text.bytes().data() + marker->begin,
+                                    marker->end - marker->begin);
         for (std::size_t i = 0; i < kMarkers.size(); ++i) {
             if (kMarkers[i] == name) {
-                value = "**" + std::string(name) + "**, a gender marker: its pronouns are " + kMarkerWords[i] + ".";
+                value = "**" + std::string(name) + "**, a gender marker: its pronouns are " +
+                        kMarkerWords[i] + ".";
             }
         }
         range = text.rangeOf(marker->begin, marker->end, encoding);
@@ -343,11 +368,13 @@ Json definition(const Document& document, Encoding encoding, Position position) 
     const std::int64_t use = useAt(document, encoding, position);
     if (use < 0) return nullptr;
     const Scan& scan = document.scan();
-    const TypeUse& first = scan.uses[scan.usesOf[scan.uses[static_cast<std::size_t>(use)].name].front()];
+    const TypeUse& first =
+        scan.uses[scan.usesOf[scan.uses[static_cast<std::size_t>(use)].name].front()];
     return location(document, useRange(document, encoding, first));
 }
 
-Json references(const Document& document, Encoding encoding, Position position, bool withDefinition) {
+Json references(const Document& document, Encoding encoding, Position position,
+                bool withDefinition) {
     const std::int64_t use = useAt(document, encoding, position);
     if (use < 0) return nullptr;
     const Scan& scan = document.scan();
@@ -394,7 +421,8 @@ Answer rename(const Document& document, Encoding encoding, Position position, st
     if (slashed != scan.names[name]) {
         if (scan.nameIndex.count(slashed) != 0) {
             return Answer::error(kRequestFailed,
-                                 "\"" + slashed + "\" is already a type name of this file: renaming \"" +
+                                 "\"" + slashed +
+                                     "\" is already a type name of this file: renaming \"" +
                                      scan.names[name] + "\" to it would join the two");
         }
         for (std::uint32_t index : scan.usesOf[name]) {
@@ -421,26 +449,31 @@ Json documentSymbols(const Document& document, Encoding encoding, bool hierarchi
         Json children = Json::array();
         for (std::int64_t i = section.start + 1; i < end; ++i) {
             const Role role = scan.roles[at(i)];
-            if (role == Role::Exclamation || role == Role::Noun || role == Role::Template || role == Role::Quality) {
+            if (role == Role::Exclamation || role == Role::Noun || role == Role::Template ||
+                role == Role::Quality) {
                 ++members;
             }
         }
-        const auto addGroups = [&](const std::vector<Group>& groups, int kind, const char* one, const char* many) {
+        const auto addGroups = [&](const std::vector<Group>& groups, int kind, const char* one,
+                                   const char* many) {
             for (const Group& group : groups) {
                 if (group.header <= section.start || group.header >= end) continue;
-                children.push_back({{"name", std::string(trimmedEnd(text.line(group.header)))},
-                                    {"detail", plural(group.members, one, many)},
-                                    {"kind", kind},
-                                    {"range", toJson(lines(group.header, group.last))},
-                                    {"selectionRange", toJson(text.lineRange(group.header, encoding))}});
+                children.push_back(
+                    {{"name", std::string(trimmedEnd(text.line(group.header)))},
+                     {"detail", plural(group.members, one, many)},
+                     {"kind", kind},
+                     {"range", toJson(lines(group.header, group.last))},
+                     {"selectionRange", toJson(text.lineRange(group.header, encoding))}});
             }
         };
-        if (k == static_cast<std::size_t>(Kind::Verbs)) addGroups(scan.verbGroups, kSymbolFunction, "template", "templates");
+        if (k == static_cast<std::size_t>(Kind::Verbs))
+            addGroups(scan.verbGroups, kSymbolFunction, "template", "templates");
         if (k == static_cast<std::size_t>(Kind::Qualities)) {
             addGroups(scan.qualityGroups, kSymbolClass, "quality", "qualities");
         }
         Json symbol = {{"name", std::string(kKeywords[k * 2].text)},
-                       {"detail", std::string(words.title) + ": " + plural(members, words.member, words.members)},
+                       {"detail", std::string(words.title) + ": " +
+                                      plural(members, words.member, words.members)},
                        {"kind", kSymbolNamespace},
                        {"range", toJson(lines(section.start, end))},
                        {"selectionRange", toJson(text.lineRange(section.start, encoding))}};
@@ -467,11 +500,14 @@ Json foldingRanges(const Document& document) {
     const Scan& scan = document.scan();
     Json ranges = Json::array();
     for (const Section& section : scan.sections) {
-        if (section.hasBody()) ranges.push_back({{"startLine", section.start}, {"endLine", section.end}, {"kind", "region"}});
+        if (section.hasBody())
+            ranges.push_back(
+                {{"startLine", section.start}, {"endLine", section.end}, {"kind", "region"}});
     }
     for (const auto* groups : {&scan.verbGroups, &scan.qualityGroups}) {
         for (const Group& group : *groups) {
-            if (group.last > group.header) ranges.push_back({{"startLine", group.header}, {"endLine", group.last}});
+            if (group.last > group.header)
+                ranges.push_back({{"startLine", group.header}, {"endLine", group.last}});
         }
     }
     // Runs of comment lines, blank lines among them.
@@ -483,7 +519,9 @@ Json foldingRanges(const Document& document) {
         }
         std::int64_t last = i;
         std::int64_t j = i + 1;
-        for (; j < count && (scan.roles[at(j)] == Role::Comment || scan.roles[at(j)] == Role::Ignored); ++j) {
+        for (; j < count &&
+               (scan.roles[at(j)] == Role::Comment || scan.roles[at(j)] == Role::Ignored);
+             ++j) {
             if (scan.roles[at(j)] == Role::Comment) last = j;
         }
         if (last > i) ranges.push_back({{"startLine", i}, {"endLine", last}, {"kind", "comment"}});
@@ -507,8 +545,9 @@ Json codeActions(const Document& document, Encoding encoding, const Range& range
             if (fix.edit.end == kWithLineBreak) {
                 end = line + 1 < text.lineCount() ? text.lineStart(line + 1) : text.bytes().size();
             }
-            const Json edit = {{"range", toJson(text.rangeOf(start + fix.edit.begin, end, encoding))},
-                               {"newText", fix.edit.text}};
+            const Json edit = {
+                {"range", toJson(text.rangeOf(start + fix.edit.begin, end, encoding))},
+                {"newText", fix.edit.text}};
             actions.push_back({{"title", fix.title},
                                {"kind", "quickfix"},
                                {"isPreferred", true},
@@ -534,7 +573,8 @@ Json semanticTokens(const Document& document, Encoding encoding) {
         const Role role = scan.roles[at(i)];
         if (role == Role::Comment || role == Role::Keyword) {
             const std::size_t start = text.lineStart(i);
-            const std::size_t length = role == Role::Comment ? text.line(i).size() : trimmedEnd(text.line(i)).size();
+            const std::size_t length =
+                role == Role::Comment ? text.line(i).size() : trimmedEnd(text.line(i)).size();
             tokens.push_back({start, start + length, role == Role::Comment ? 0 : 1, 0});
         }
     }
@@ -546,20 +586,30 @@ Json semanticTokens(const Document& document, Encoding encoding) {
     }
     for (const Mark& mark : scan.placeholders) tokens.push_back({mark.begin, mark.end, 3, 0});
     for (const Mark& mark : scan.markers) tokens.push_back({mark.begin, mark.end, 4, 0});
-    std::sort(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) { return a.begin < b.begin; });
+    std::sort(tokens.begin(), tokens.end(),
+              [](const Token& a, const Token& b) { return a.begin < b.begin; });
 
     std::vector<std::int64_t> data;
     data.reserve(tokens.size() * 5);
     Position previous;
     std::size_t reached = 0;
+    std::int64_t line = 0;
     for (const Token& token : tokens) {
         if (token.begin < reached) continue;  // a marker inside a type name: the name wins
         reached = token.end;
-        const Position from = text.positionOf(token.begin, encoding);
-        const Position to = text.positionOf(token.end, encoding);
-        if (to.line != from.line || to.character <= from.character) continue;
+        // The tokens come in text order, so the line is found by walking on.
+        while (line + 1 < text.lineCount() && text.lineStart(line + 1) <= token.begin) ++line;
+        const std::string_view written = text.line(line);
+        const std::size_t start = text.lineStart(line);
+        if (token.end > start + written.size()) continue;
+        const Position from{line, unitsOf(written.substr(0, token.begin - start), encoding)};
+        const Position to{line, from.character + unitsOf(written.substr(token.begin - start,
+                                                                        token.end - token.begin),
+                                                         encoding)};
+        if (to.character <= from.character) continue;
         data.push_back(from.line - previous.line);
-        data.push_back(from.line == previous.line ? from.character - previous.character : from.character);
+        data.push_back(from.line == previous.line ? from.character - previous.character
+                                                  : from.character);
         data.push_back(to.character - from.character);
         data.push_back(token.type);
         data.push_back(token.modifiers);
@@ -573,7 +623,8 @@ Answer poem(const Document& document, std::uint32_t seed, std::int32_t lines, st
     bardolex_poet* poet = nullptr;
     char* message = nullptr;
     if (bardolex_load(bytes.data(), bytes.size(), &poet, &message) != BARDOLEX_OK) {
-        Answer answer = Answer::error(kRequestFailed, message != nullptr ? message : "out of memory");
+        Answer answer =
+            Answer::error(kRequestFailed, message != nullptr ? message : "out of memory");
         bardolex_free(message);
         return answer;
     }
@@ -582,7 +633,8 @@ Answer poem(const Document& document, std::uint32_t seed, std::int32_t lines, st
     const int status = bardolex_compose(poet, seed, lines, width, &written, &length, &message);
     bardolex_close(poet);
     if (status != BARDOLEX_OK) {
-        Answer answer = Answer::error(kRequestFailed, message != nullptr ? message : "out of memory");
+        Answer answer =
+            Answer::error(kRequestFailed, message != nullptr ? message : "out of memory");
         bardolex_free(message);
         return answer;
     }

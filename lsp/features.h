@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "lsp/document.h"
 #include "lsp/text.h"
@@ -42,7 +41,8 @@ inline constexpr int kServerNotInitialized = -32002;
 inline constexpr int kRequestFailed = -32803;
 
 // What the semantic tokens' numbers stand for, in the order of the legend.
-inline constexpr const char* kTokenTypes[] = {"comment", "keyword", "type", "parameter", "enumMember"};
+inline constexpr const char* kTokenTypes[] = {"comment", "keyword", "type", "parameter",
+                                              "enumMember"};
 inline constexpr const char* kTokenModifiers[] = {"declaration"};
 
 Json toJson(Position position);
@@ -52,7 +52,8 @@ Json diagnostics(const Document& document, Encoding encoding);
 Json completion(const Document& document, Encoding encoding, Position position);
 Json hover(const Document& document, Encoding encoding, Position position);
 Json definition(const Document& document, Encoding encoding, Position position);
-Json references(const Document& document, Encoding encoding, Position position, bool withDefinition);
+Json references(const Document& document, Encoding encoding, Position position,
+                bool withDefinition);
 Json prepareRename(const Document& document, Encoding encoding, Position position);
 Answer rename(const Document& document, Encoding encoding, Position position, std::string newName);
 Json documentSymbols(const Document& document, Encoding encoding, bool hierarchical);

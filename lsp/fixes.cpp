@@ -56,7 +56,9 @@ std::vector<Fix> fixesFor(const Finding& finding, std::string_view line) {
         starts(line, "\xEF\xBB\xBF")) {
         fixes.push_back({"Remove the byte-order mark", {0, 3, ""}});
     }
-    if (contains(message, "occurs only once in the file, so it may be misspelt; the nearest other name is")) {
+    if (contains(
+            message,
+            "occurs only once in the file, so it may be misspelt; the nearest other name is")) {
         const auto wrong = quotedAfter(message, "the type name \"");
         const auto right = quotedAfter(message, "the nearest other name is \"");
         const std::size_t at = wrong ? line.find(*wrong) : std::string_view::npos;
@@ -68,9 +70,12 @@ std::vector<Fix> fixesFor(const Finding& finding, std::string_view line) {
     if ((contains(message, " begins with a tab") || contains(message, " begins with blanks") ||
          contains(message, " begins with a space, which shows")) &&
         leadingBlanks(line) > 0) {
-        fixes.push_back({"Remove the blanks at the start of the line", {0, leadingBlanks(line), ""}});
+        fixes.push_back(
+            {"Remove the blanks at the start of the line", {0, leadingBlanks(line), ""}});
     }
-    if (contains(message, "ends with a blank, which shows in the poem: write the gender marker right after")) {
+    if (contains(
+            message,
+            "ends with a blank, which shows in the poem: write the gender marker right after")) {
         const std::size_t open = line.find('(');
         if (open != std::string_view::npos) {
             std::size_t from = open;
@@ -80,21 +85,25 @@ std::vector<Fix> fixesFor(const Finding& finding, std::string_view line) {
             }
         }
     }
-    if (starts(message, "the template \"") && contains(message, "and the poem ends every line with a comma")) {
+    if (starts(message, "the template \"") &&
+        contains(message, "and the poem ends every line with a comma")) {
         const auto mark = quotedAfter(message, "\" ends with \"");
         if (mark && !mark->empty() && trimmedEnd(line).ends_with(*mark)) {
-            fixes.push_back({"Remove the \"" + *mark + "\" at the end", {content - mark->size(), content, ""}});
+            fixes.push_back(
+                {"Remove the \"" + *mark + "\" at the end", {content - mark->size(), content, ""}});
         }
     }
     if (contains(message, "write the placeholders where they belong")) {
-        fixes.push_back({"Write the template as \"" + completed(line) + "\"", {0, content, completed(line)}});
+        fixes.push_back(
+            {"Write the template as \"" + completed(line) + "\"", {0, content, completed(line)}});
     }
     if (contains(message, " is not the keyword \"")) {
         const auto keyword = quotedAfter(message, " is not the keyword \"");
-        const bool known = keyword && std::any_of(kKeywords.begin(), kKeywords.end(), [&](const Keyword& k) {
-                               return k.text == *keyword;
-                           });
-        if (known) fixes.push_back({"Replace the line with \"" + *keyword + "\"", {0, content, *keyword}});
+        const bool known =
+            keyword && std::any_of(kKeywords.begin(), kKeywords.end(),
+                                   [&](const Keyword& k) { return k.text == *keyword; });
+        if (known)
+            fixes.push_back({"Replace the line with \"" + *keyword + "\"", {0, content, *keyword}});
     }
     if (starts(message, "the verb header \"") || starts(message, "the quality header \"")) {
         auto header = quotedAfter(message, "; write \"");
@@ -111,13 +120,15 @@ std::vector<Fix> fixesFor(const Finding& finding, std::string_view line) {
         const auto right = quotedAfter(message, "in lower case; write \"");
         const std::size_t at = wrong ? line.find(*wrong) : std::string_view::npos;
         if (right && at != std::string_view::npos) {
-            fixes.push_back({"Change \"" + *wrong + "\" to \"" + *right + "\"", {at, at + wrong->size(), *right}});
+            fixes.push_back({"Change \"" + *wrong + "\" to \"" + *right + "\"",
+                             {at, at + wrong->size(), *right}});
         }
     }
     if (contains(message, "put \";\" in front of it to make it a comment")) {
         fixes.push_back({"Make the line a comment", {0, 0, ";"}});
     }
-    if (contains(message, "has no quality line under it: write at least one, or take the header out")) {
+    if (contains(message,
+                 "has no quality line under it: write at least one, or take the header out")) {
         fixes.push_back({"Remove the quality header", {0, kWithLineBreak, ""}});
     }
     return fixes;

@@ -39,7 +39,8 @@ long long contentLength(std::string_view header) {
         if (!sameLetters(trimmed(line.substr(0, colon)), "Content-Length")) continue;
         const std::string_view value = trimmed(line.substr(colon + 1));
         long long parsed = 0;
-        const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+        const auto [rest, error] =
+            std::from_chars(value.data(), value.data() + value.size(), parsed);
         if (error != std::errc() || rest != value.data() + value.size() || parsed < 0) return -1;
         length = parsed;
     }
@@ -69,7 +70,8 @@ FrameStatus FrameReader::next(std::string& body) {
         return FrameStatus::BadHeader;
     }
     const std::size_t bodyStart = blank + 4;
-    if (static_cast<unsigned long long>(length) > rest.size() - bodyStart) return FrameStatus::Incomplete;
+    if (static_cast<unsigned long long>(length) > rest.size() - bodyStart)
+        return FrameStatus::Incomplete;
     body.assign(rest.substr(bodyStart, static_cast<std::size_t>(length)));
     taken_ += bodyStart + static_cast<std::size_t>(length);
     return FrameStatus::Message;

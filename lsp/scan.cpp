@@ -10,8 +10,9 @@ std::string_view trimmedEnd(std::string_view line) {
 }
 
 std::int64_t Scan::useAt(std::int64_t line, std::size_t offset) const {
-    const auto first = std::lower_bound(uses.begin(), uses.end(), line,
-                                        [](const TypeUse& use, std::int64_t l) { return use.line < l; });
+    const auto first =
+        std::lower_bound(uses.begin(), uses.end(), line,
+                         [](const TypeUse& use, std::int64_t l) { return use.line < l; });
     auto onLine = [&](auto&& fits) -> std::int64_t {
         for (auto it = first; it != uses.end() && it->line == line; ++it) {
             if (fits(*it)) return it - uses.begin();
@@ -23,7 +24,8 @@ std::int64_t Scan::useAt(std::int64_t line, std::size_t offset) const {
     const std::int64_t inside =
         onLine([&](const TypeUse& use) { return use.begin <= offset && offset <= use.end; });
     if (inside >= 0) return inside;
-    return onLine([&](const TypeUse& use) { return use.begin - 1 <= offset && offset <= use.end + 1; });
+    return onLine(
+        [&](const TypeUse& use) { return use.begin - 1 <= offset && offset <= use.end + 1; });
 }
 
 namespace {
@@ -46,7 +48,8 @@ void findPlaceholders(std::int64_t line, std::size_t start, std::string_view tex
                       std::vector<Mark>& marks) {
     // The longer names first: "*psub" is no "*sub".
     static constexpr std::string_view kByLength[] = {"*psub", "*pobj", "*sub", "*obj", "*ref"};
-    for (std::size_t at = text.find('*'); at != std::string_view::npos; at = text.find('*', at + 1)) {
+    for (std::size_t at = text.find('*'); at != std::string_view::npos;
+         at = text.find('*', at + 1)) {
         for (std::string_view name : kByLength) {
             if (text.substr(at, name.size()) == name) {
                 marks.push_back({line, start + at, start + at + name.size()});
@@ -59,7 +62,8 @@ void findPlaceholders(std::int64_t line, std::size_t start, std::string_view tex
 
 void findMarkers(std::int64_t line, std::size_t start, std::string_view text,
                  std::vector<Mark>& marks) {
-    for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+    for (std::size_t at = text.find('('); at != std::string_view::npos;
+         at = text.find('(', at + 1)) {
         for (std::string_view marker : kMarkers) {
             if (text.substr(at, marker.size()) == marker) {
                 marks.push_back({line, start + at, start + at + marker.size()});
@@ -83,7 +87,8 @@ Scan scanText(const Text& text) {
         const std::size_t start = text.lineStart(i);
         if (start > nul) break;
         std::string_view line = text.line(i);
-        if (nul != std::string::npos && start + line.size() > nul) line = line.substr(0, nul - start);
+        if (nul != std::string::npos && start + line.size() > nul)
+            line = line.substr(0, nul - start);
         const auto at = static_cast<std::size_t>(i);
         if (!line.empty() && line.front() == ';') {
             scan.roles[at] = Role::Comment;
@@ -107,7 +112,8 @@ Scan scanText(const Text& text) {
         }
     }
     std::sort(scan.keywordLines.begin(), scan.keywordLines.end());
-    for (std::int64_t line : scan.keywordLines) scan.roles[static_cast<std::size_t>(line)] = Role::Keyword;
+    for (std::int64_t line : scan.keywordLines)
+        scan.roles[static_cast<std::size_t>(line)] = Role::Keyword;
 
     for (std::int64_t i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -153,7 +159,8 @@ Scan scanText(const Text& text) {
             auto& groups = role == Role::Template ? scan.verbGroups : scan.qualityGroups;
             const Role header = role == Role::Template ? Role::VerbHeader : Role::QualityHeader;
             // A member belongs to the header above it in its own section.
-            if (!groups.empty() && scan.roles[static_cast<std::size_t>(groups.back().header)] == header) {
+            if (!groups.empty() &&
+                scan.roles[static_cast<std::size_t>(groups.back().header)] == header) {
                 groups.back().last = i;
                 ++groups.back().members;
             }

@@ -45,10 +45,10 @@ inline constexpr std::array<Keyword, 8> kKeywords = {{
     {"&QUALITIES", Kind::Qualities, true},
     {"&ENDQUALITIES", Kind::Qualities, false},
 }};
-inline constexpr std::array<std::string_view, 6> kMarkers = {"(he)", "(she)", "(it)",
-                                                             "(they)", "(i)", "(we)"};
-inline constexpr std::array<std::string_view, 5> kPlaceholders = {"*sub", "*obj", "*psub",
-                                                                  "*ref", "*pobj"};
+inline constexpr std::array<std::string_view, 6> kMarkers = {"(he)",   "(she)", "(it)",
+                                                             "(they)", "(i)",   "(we)"};
+inline constexpr std::array<std::string_view, 5> kPlaceholders = {"*sub", "*obj", "*psub", "*ref",
+                                                                  "*pobj"};
 
 struct Section {
     std::int64_t start = -1;  // the editor's line of its keywords; -1 where there is none
@@ -84,8 +84,9 @@ struct Scan {
     std::vector<std::int64_t> keywordLines;  // the lines that hold a keyword that counts
     std::vector<Group> verbGroups;
     std::vector<Group> qualityGroups;
-    std::vector<std::string> names;  // each distinct type name, slashes included, in order of first use
-    std::vector<TypeUse> uses;       // in text order
+    std::vector<std::string>
+        names;                  // each distinct type name, slashes included, in order of first use
+    std::vector<TypeUse> uses;  // in text order
     std::vector<std::vector<std::uint32_t>> usesOf;  // indices into `uses`, for each name
     std::unordered_map<std::string, std::uint32_t> nameIndex;
     std::vector<Mark> placeholders;

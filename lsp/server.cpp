@@ -28,14 +28,17 @@ std::string response(const Json& id, const Answer& answer) {
 }
 
 std::string notice(std::string method, Json params) {
-    return dumped({{"jsonrpc", "2.0"}, {"method", std::move(method)}, {"params", std::move(params)}});
+    return dumped(
+        {{"jsonrpc", "2.0"}, {"method", std::move(method)}, {"params", std::move(params)}});
 }
 
 Position positionOf(const Json& json) {
     return {json.at("line").get<std::int64_t>(), json.at("character").get<std::int64_t>()};
 }
 
-Range rangeOf(const Json& json) { return {positionOf(json.at("start")), positionOf(json.at("end"))}; }
+Range rangeOf(const Json& json) {
+    return {positionOf(json.at("start")), positionOf(json.at("end"))};
+}
 
 // An integer argument as the command reads its options: modulo 2^32.
 std::uint32_t wrapped(const Json& value) {
@@ -73,14 +76,16 @@ void Server::receive(std::string_view body, std::vector<std::string>& out) {
         return;
     }
     if (!message.is_object()) {
-        out.push_back(response(nullptr, Answer::error(kInvalidRequest, "a message is a JSON object")));
+        out.push_back(
+            response(nullptr, Answer::error(kInvalidRequest, "a message is a JSON object")));
         return;
     }
     const auto id = message.find("id");
     const auto method = message.find("method");
     const bool hasId = id != message.end();
     if (hasId && !id->is_string() && !id->is_number_integer()) {
-        out.push_back(response(nullptr, Answer::error(kInvalidRequest, "an id is a number or a string")));
+        out.push_back(
+            response(nullptr, Answer::error(kInvalidRequest, "an id is a number or a string")));
         return;
     }
     if (method == message.end() || !method->is_string()) {
@@ -115,7 +120,8 @@ void Server::receive(std::string_view body, std::vector<std::string>& out) {
 }
 
 void Server::badFrame(std::vector<std::string>& out) {
-    out.push_back(response(nullptr, Answer::error(kParseError, "a header without a Content-Length")));
+    out.push_back(
+        response(nullptr, Answer::error(kParseError, "a header without a Content-Length")));
 }
 
 void Server::idle(std::vector<std::string>& out) {
@@ -135,7 +141,8 @@ Answer Server::initialize(const Json& params) {
     const Json encodings =
         capabilities.value("general", Json::object()).value("positionEncodings", Json::array());
     encoding_ = Encoding::Utf16;
-    if (encodings.is_array() && std::find(encodings.begin(), encodings.end(), "utf-8") != encodings.end()) {
+    if (encodings.is_array() &&
+        std::find(encodings.begin(), encodings.end(), "utf-8") != encodings.end()) {
         encoding_ = Encoding::Utf8;
     }
     const Json symbols =
@@ -162,7 +169,8 @@ Answer Server::request(const std::string& method, const Json& params) {
         return Answer::error(kInvalidRequest, "the server is shutting down");
     }
     if (method == "initialize") {
-        if (state_ != State::Starting) return Answer::error(kInvalidRequest, "initialize came twice");
+        if (state_ != State::Starting)
+            return Answer::error(kInvalidRequest, "initialize came twice");
         return initialize(params);
     }
     if (method == "shutdown") {
@@ -172,57 +180,73 @@ Answer Server::request(const std::string& method, const Json& params) {
     }
     if (method == "workspace/executeCommand") {
         const std::string command = params.at("command").get<std::string>();
-        if (command != "bardolex.poem") return Answer::error(kInvalidParams, "no command " + command);
+        if (command != "bardolex.poem")
+            return Answer::error(kInvalidParams, "no command " + command);
         const Json arguments = params.value("arguments", Json::array());
         const std::string uri = arguments.at(0).get<std::string>();
         const auto document = documents_.find(uri);
-        if (document == documents_.end()) return Answer::error(kInvalidParams, "no open document " + uri);
+        if (document == documents_.end())
+            return Answer::error(kInvalidParams, "no open document " + uri);
         const Json options = arguments.size() > 1 ? arguments.at(1) : Json::object();
         if (!options.is_object()) return Answer::error(kInvalidParams, "the options are an object");
         const std::uint32_t seed = options.contains("seed")
                                        ? wrapped(options.at("seed"))
                                        : static_cast<std::uint32_t>(std::time(nullptr));
-        const auto lines = static_cast<std::int32_t>(options.contains("lines") ? wrapped(options.at("lines")) : 6);
-        const auto width = static_cast<std::int32_t>(options.contains("width") ? wrapped(options.at("width")) : 60);
+        const auto lines =
+            static_cast<std::int32_t>(options.contains("lines") ? wrapped(options.at("lines")) : 6);
+        const auto width = static_cast<std::int32_t>(
+            options.contains("width") ? wrapped(options.at("width")) : 60);
         if (lines > kMostPoemLines) {
-            return Answer::error(kInvalidParams, "lines: at most " + std::to_string(kMostPoemLines));
+            return Answer::error(kInvalidParams,
+                                 "lines: at most " + std::to_string(kMostPoemLines));
         }
         return poem(document->second, seed, lines, width);
     }
 
     static const std::map<std::string_view, int> kDocumentRequests = {
-        {"textDocument/completion", 0},    {"textDocument/hover", 1},
-        {"textDocument/definition", 2},    {"textDocument/references", 3},
-        {"textDocument/prepareRename", 4}, {"textDocument/rename", 5},
+        {"textDocument/completion", 0},     {"textDocument/hover", 1},
+        {"textDocument/definition", 2},     {"textDocument/references", 3},
+        {"textDocument/prepareRename", 4},  {"textDocument/rename", 5},
         {"textDocument/documentSymbol", 6}, {"textDocument/foldingRange", 7},
-        {"textDocument/codeAction", 8},    {"textDocument/semanticTokens/full", 9},
+        {"textDocument/codeAction", 8},     {"textDocument/semanticTokens/full", 9},
     };
     const auto known = kDocumentRequests.find(method);
-    if (known == kDocumentRequests.end()) return Answer::error(kMethodNotFound, "no method " + method);
+    if (known == kDocumentRequests.end())
+        return Answer::error(kMethodNotFound, "no method " + method);
     Answer failure;
     const Document* document = find(params, failure);
     if (document == nullptr) return failure;
     switch (known->second) {
-        case 0: return {completion(*document, encoding_, positionOf(params.at("position")))};
-        case 1: return {hover(*document, encoding_, positionOf(params.at("position")))};
-        case 2: return {definition(*document, encoding_, positionOf(params.at("position")))};
+        case 0:
+            return {completion(*document, encoding_, positionOf(params.at("position")))};
+        case 1:
+            return {hover(*document, encoding_, positionOf(params.at("position")))};
+        case 2:
+            return {definition(*document, encoding_, positionOf(params.at("position")))};
         case 3: {
             const bool withDefinition =
                 params.value("context", Json::object()).value("includeDeclaration", true);
-            return {references(*document, encoding_, positionOf(params.at("position")), withDefinition)};
+            return {references(*document, encoding_, positionOf(params.at("position")),
+                               withDefinition)};
         }
-        case 4: return {prepareRename(*document, encoding_, positionOf(params.at("position")))};
+        case 4:
+            return {prepareRename(*document, encoding_, positionOf(params.at("position")))};
         case 5:
             return rename(*document, encoding_, positionOf(params.at("position")),
                           params.at("newName").get<std::string>());
-        case 6: return {documentSymbols(*document, encoding_, hierarchicalSymbols_)};
-        case 7: return {foldingRanges(*document)};
-        case 8: return {codeActions(*document, encoding_, rangeOf(params.at("range")))};
-        default: return {semanticTokens(*document, encoding_)};
+        case 6:
+            return {documentSymbols(*document, encoding_, hierarchicalSymbols_)};
+        case 7:
+            return {foldingRanges(*document)};
+        case 8:
+            return {codeActions(*document, encoding_, rangeOf(params.at("range")))};
+        default:
+            return {semanticTokens(*document, encoding_)};
     }
 }
 
-void Server::notification(const std::string& method, const Json& params, std::vector<std::string>& out) {
+void Server::notification(const std::string& method, const Json& params,
+                          std::vector<std::string>& out) {
     if (method == "exit") {
         exited_ = true;
         return;
@@ -251,12 +275,14 @@ void Server::notification(const std::string& method, const Json& params, std::ve
             }
         }
         document.setVersion(params.at("textDocument").value("version", document.version()));
-        if (std::find(pending_.begin(), pending_.end(), uri) == pending_.end()) pending_.push_back(uri);
+        if (std::find(pending_.begin(), pending_.end(), uri) == pending_.end())
+            pending_.push_back(uri);
     } else if (method == "textDocument/didClose") {
         const std::string uri = params.at("textDocument").at("uri").get<std::string>();
         if (documents_.erase(uri) == 0) return;
         std::erase(pending_, uri);
-        out.push_back(notice("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}}));
+        out.push_back(notice("textDocument/publishDiagnostics",
+                             {{"uri", uri}, {"diagnostics", Json::array()}}));
     }
 }
 

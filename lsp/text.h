@@ -30,7 +30,9 @@ class Text {
     // Lines end at LF, CR LF or a lone CR, as editors count them.
     std::int64_t lineCount() const { return static_cast<std::int64_t>(starts_.size()); }
     std::string_view line(std::int64_t index) const;  // without its line break
-    std::size_t lineStart(std::int64_t index) const { return starts_[static_cast<std::size_t>(index)]; }
+    std::size_t lineStart(std::int64_t index) const {
+        return starts_[static_cast<std::size_t>(index)];
+    }
 
     // The editor's line where the LF-counted line `lfLine` (from 1, as the
     // loader and lint count: a lone CR ends no line there) begins; 0 for 0.
@@ -52,8 +54,8 @@ class Text {
     void index();
 
     std::string bytes_;
-    std::vector<std::size_t> starts_;   // where each line begins
-    std::vector<std::int64_t> lfStarts_; // the editor's line where each LF-counted line begins
+    std::vector<std::size_t> starts_;     // where each line begins
+    std::vector<std::int64_t> lfStarts_;  // the editor's line where each LF-counted line begins
 };
 
 // How many code units of `encoding` the UTF-8 bytes take; bytes that are no
