@@ -14,6 +14,7 @@ declare -A allowed=(
   [lint]="poet base"
   [library]="driver lint composer poet base"
   [wasm]="library"
+  [lsp]="library lint"
 )
 status=0
 for folder in "${!allowed[@]}"; do
