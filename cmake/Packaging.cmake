@@ -77,8 +77,10 @@ string(CONCAT CPACK_DEBIAN_BARDOLEX_DESCRIPTION
        "Bardolex writes one short poem of randomly composed lines from a plain-text\n"
        "vocabulary of exclamations, nouns, verb templates and qualities. The same\n"
        "seed, vocabulary and options always give the same poem. A sample\n"
-       "vocabulary and further examples are included, and bardolex-lint, which\n"
-       "reports every problem of a vocabulary file with its line.")
+       "vocabulary and further examples are included, bardolex-lint, which\n"
+       "reports every problem of a vocabulary file with its line, and\n"
+       "bardolex-lsp, a language server that gives editors those findings as you\n"
+       "type, completion, an outline and colours for vocabulary files.")
 
 if(TARGET bardolex_library)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
