@@ -128,6 +128,7 @@ set(CPACK_SOURCE_IGNORE_FILES
     "^${source_dir}/\\.git(/|$)"
     "^${source_dir}/(build|out)(-[^/]*)?(/|$)"
     "/node_modules(/|$)"
+    "\\.vsix$"
     "\\.swp$"
     "~$")
 
