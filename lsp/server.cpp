@@ -258,12 +258,14 @@ void Server::notification(const std::string& method, const Json& params,
         std::string text = item.at("text").get<std::string>();
         const std::int64_t version = item.value("version", 0);
         documents_.insert_or_assign(uri, Document(uri, std::move(text), version));
-        pending_.push_back(uri);
+        if (std::find(pending_.begin(), pending_.end(), uri) == pending_.end())
+            pending_.push_back(uri);
     } else if (method == "textDocument/didChange") {
         const std::string uri = params.at("textDocument").at("uri").get<std::string>();
         const auto found = documents_.find(uri);
         if (found == documents_.end()) return;
         Document& document = found->second;
+        const std::int64_t version = params.at("textDocument").value("version", document.version());
         for (const Json& change : params.at("contentChanges")) {
             if (change.contains("range")) {
                 const Range range = rangeOf(change.at("range"));
@@ -274,7 +276,7 @@ void Server::notification(const std::string& method, const Json& params,
                 document.setText(change.at("text").get<std::string>(), document.version());
             }
         }
-        document.setVersion(params.at("textDocument").value("version", document.version()));
+        document.setVersion(version);
         if (std::find(pending_.begin(), pending_.end(), uri) == pending_.end())
             pending_.push_back(uri);
     } else if (method == "textDocument/didClose") {
