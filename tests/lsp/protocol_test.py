@@ -654,6 +654,44 @@ class Features(unittest.TestCase):
                     (starts[KEYWORDS[i]], starts[KEYWORDS[i + 1]]) for i in range(0, 8, 2)))
                 self.assertTrue(any(r.get("kind") == "comment" for r in ranges))
 
+    def test_every_request_on_every_fixture(self):
+        """On every file, at every type name written on a line that is no
+        comment: hover, definition, references and prepare rename agree on
+        the name; symbols, folding and completion answer."""
+        for file in Corpus.load():
+            lines = lines_of(file["text"])
+            uri = file["uri"]
+            with self.subTest(file["name"]):
+                for request in ["textDocument/documentSymbol", "textDocument/foldingRange"]:
+                    self.assertIsInstance(self.client.result(request, {"textDocument": {"uri": uri}}),
+                                          list)
+                labels = [i["label"] for i in self.client.result(
+                    "textDocument/completion", self.at(file, len(lines) - 1, 0))["items"]]
+                self.assertEqual(sorted(labels), sorted(KEYWORDS))
+                if len(file["text"]) > 5000:
+                    continue  # the bundled vocabularies have their own tests
+                for n, line in enumerate(lines):
+                    if line.startswith(";") or "\x00" in file["text"][:file["text"].find(line)]:
+                        continue
+                    match = re.search(r"/([^/]+)/", line)
+                    if not match:
+                        continue
+                    name = match.group(0)
+                    at = self.at(file, n, units(line[:match.start(1)], "utf-16"))
+                    hover = self.client.result("textDocument/hover", at)
+                    self.assertTrue(hover["contents"]["value"].startswith("**%s**" % name),
+                                    (n, line))
+                    definition = self.client.result("textDocument/definition", at)
+                    first = definition["range"]["start"]
+                    piece = lines[first["line"]].encode("utf-16-le")[
+                        2 * first["character"]:2 * definition["range"]["end"]["character"]]
+                    self.assertEqual(piece.decode("utf-16-le"), match.group(1))
+                    every = self.client.result("textDocument/references",
+                                               {**at, "context": {"includeDeclaration": True}})
+                    self.assertIn(n, [r["range"]["start"]["line"] for r in every])
+                    self.assertEqual(self.client.result("textDocument/prepareRename", at)
+                                     ["placeholder"], match.group(1))
+
     def test_flat_symbols_for_clients_without_hierarchy(self):
         client = Client(hierarchical=False)
         file = self.bundled[0]
