@@ -102,8 +102,9 @@ std::vector<Fix> fixesFor(const Finding& finding, std::string_view line) {
         const bool known =
             keyword && std::any_of(kKeywords.begin(), kKeywords.end(),
                                    [&](const Keyword& k) { return k.text == *keyword; });
-        if (known)
+        if (known) {
             fixes.push_back({"Replace the line with \"" + *keyword + "\"", {0, content, *keyword}});
+        }
     }
     if (starts(message, "the verb header \"") || starts(message, "the quality header \"")) {
         auto header = quotedAfter(message, "; write \"");
@@ -113,10 +114,7 @@ std::vector<Fix> fixesFor(const Finding& finding, std::string_view line) {
         }
     }
     if (contains(message, "\" is none, as markers are in lower case; write \"")) {
-        const std::size_t open = message.find("has no gender marker: \"");
-        const auto wrong = open == std::string_view::npos
-                               ? std::nullopt
-                               : quotedAfter(message.substr(open), "has no gender marker: \"");
+        const auto wrong = quotedAfter(message, "has no gender marker: \"");
         const auto right = quotedAfter(message, "in lower case; write \"");
         const std::size_t at = wrong ? line.find(*wrong) : std::string_view::npos;
         if (right && at != std::string_view::npos) {
