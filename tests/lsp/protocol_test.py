@@ -315,6 +315,18 @@ class Lifecycle(unittest.TestCase):
         client.process.stdout.close()
         client.process.stderr.close()
 
+    def test_command_line(self):
+        for arguments, status, output in [(["--version"], 0, b"bardolex-lsp "),
+                                          (["--help"], 0, b"usage: bardolex-lsp [--stdio]"),
+                                          (["--tcp"], 2, b"")]:
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([ARGS.server] + arguments, capture_output=True,
+                                        stdin=subprocess.DEVNULL, timeout=TIMEOUT)
+                self.assertEqual(result.returncode, status)
+                self.assertTrue(result.stdout.startswith(output), result.stdout)
+                if status == 2:
+                    self.assertIn(b"unknown option --tcp", result.stderr)
+
     def test_errors_and_the_server_goes_on(self):
         client = Client(initialize=False)
         uri = "file:///nowhere/poet.txt"
