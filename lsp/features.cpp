@@ -174,6 +174,27 @@ Json diagnostics(const Document& document, Encoding encoding) {
     return list;
 }
 
+void updateRanges(Json& list, const Document& document, Encoding encoding) {
+    const Text& text = document.text();
+    const std::vector<Finding>& findings = document.findings();
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        Json& diagnostic = list[i];
+        diagnostic["range"] = toJson(text.lineRange(text.editorLine(findings[i].line), encoding));
+        for (std::size_t n = 0; n < findings[i].notes.size(); ++n) {
+            diagnostic["relatedInformation"][n]["location"]["range"] =
+                toJson(text.lineRange(text.editorLine(findings[i].noteLines[n]), encoding));
+        }
+    }
+}
+
+bool sameFindings(const std::vector<Finding>& a, const std::vector<Finding>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const Finding& x, const Finding& y) {
+            return x.line == y.line && x.severity == y.severity && x.message == y.message &&
+                   x.notes == y.notes && x.noteLines == y.noteLines;
+        });
+}
+
 Json completion(const Document& document, Encoding encoding, Position position) {
     const Text& text = document.text();
     const Scan& scan = document.scan();

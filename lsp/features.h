@@ -49,6 +49,10 @@ Json toJson(Position position);
 Json toJson(const Range& range);
 
 Json diagnostics(const Document& document, Encoding encoding);
+// Sets the ranges of `list`, diagnostics() of the same findings for an earlier
+// text, to the lines as they are now.
+void updateRanges(Json& list, const Document& document, Encoding encoding);
+bool sameFindings(const std::vector<Finding>& a, const std::vector<Finding>& b);
 Json completion(const Document& document, Encoding encoding, Position position);
 Json hover(const Document& document, Encoding encoding, Position position);
 Json definition(const Document& document, Encoding encoding, Position position);

@@ -126,12 +126,23 @@ void Server::badFrame(std::vector<std::string>& out) {
 
 void Server::idle(std::vector<std::string>& out) {
     for (const std::string& uri : pending_) {
-        const auto document = documents_.find(uri);
-        if (document == documents_.end()) continue;
-        out.push_back(notice("textDocument/publishDiagnostics",
-                             {{"uri", uri},
-                              {"version", document->second.version()},
-                              {"diagnostics", diagnostics(document->second, encoding_)}}));
+        const auto found = documents_.find(uri);
+        if (found == documents_.end()) continue;
+        const Document& document = found->second;
+        Published& last = published_[uri];
+        if (!last.diagnostics.is_array() || !sameFindings(last.findings, document.findings())) {
+            last.findings = document.findings();
+            last.diagnostics = diagnostics(document, encoding_);
+        } else {
+            updateRanges(last.diagnostics, document, encoding_);
+        }
+        Json message = {{"jsonrpc", "2.0"},
+                        {"method", "textDocument/publishDiagnostics"},
+                        {"params", {{"uri", uri}, {"version", document.version()}}}};
+        // Lent to the message while it is written, then kept again.
+        message["params"]["diagnostics"] = std::move(last.diagnostics);
+        out.push_back(dumped(message));
+        last.diagnostics = std::move(message["params"]["diagnostics"]);
     }
     pending_.clear();
 }
@@ -283,6 +294,7 @@ void Server::notification(const std::string& method, const Json& params,
         const std::string uri = params.at("textDocument").at("uri").get<std::string>();
         if (documents_.erase(uri) == 0) return;
         std::erase(pending_, uri);
+        published_.erase(uri);
         out.push_back(notice("textDocument/publishDiagnostics",
                              {{"uri", uri}, {"diagnostics", Json::array()}}));
     }

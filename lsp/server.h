@@ -41,6 +41,13 @@ class Server {
     Encoding encoding_ = Encoding::Utf16;
     std::map<std::string, Document, std::less<>> documents_;
     std::vector<std::string> pending_;  // uris whose diagnostics are to be sent
+    // What was last published for each document: a change within a line
+    // mostly leaves the findings as they were, and their JSON is kept.
+    struct Published {
+        std::vector<Finding> findings;
+        Json diagnostics;
+    };
+    std::map<std::string, Published, std::less<>> published_;
 };
 
 }  // namespace bardolex::lsp

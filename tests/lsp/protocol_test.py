@@ -467,6 +467,27 @@ class Diagnostics(unittest.TestCase):
                 self.assertIn('"(It)" is none', messages[0])
             self.assertEqual(client.finish(), 0)
 
+    def test_a_change_that_keeps_the_findings_moves_their_ranges(self):
+        file = next(f for f in Corpus.load() if f["name"] == "a type tag written twice")
+        client = Client()
+        uri = "file:///kept/poet.txt"
+        before = client.open(uri, file["text"])["diagnostics"]
+        line = next(n for n, l in enumerate(lines_of(file["text"])) if "/thing/thing/" in l)
+        for version, (column, text) in enumerate([(4, "red "), (0, "\n")], start=2):
+            client.notify("textDocument/didChange", {
+                "textDocument": {"uri": uri, "version": version},
+                "contentChanges": [{"range": {"start": {"line": line, "character": column},
+                                              "end": {"line": line, "character": column}},
+                                    "text": text}]})
+            after = client.diagnostics(uri)["diagnostics"]
+            self.assertEqual([d["message"] for d in after], [d["message"] for d in before])
+            if text == "\n":
+                line += 1
+            self.assertEqual(after[0]["range"], {
+                "start": {"line": line, "character": 0},
+                "end": {"line": line, "character": len("the red rose(it) /thing/thing/")}})
+        client.finish()
+
     def test_full_text_change(self):
         client = Client()
         files = Corpus.load()
