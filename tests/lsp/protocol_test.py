@@ -596,8 +596,24 @@ class Features(unittest.TestCase):
                 value = hover["contents"]["value"]
                 self.assertTrue(value.startswith("**%s**" % name), value)
                 self.assertIn("written %d times" % type_names(text).count(name), value)
-                if written == next(l for l in lines_of(text) if name in l and not l.startswith(";")):
-                    self.assertIn("line %d: `%s`" % (header + 1, written), value)
+                lines = lines_of(text)
+
+                def body(section, test):
+                    start, end = lines.index("&" + section), lines.index("&END" + section)
+                    return sum(1 for l in lines[start + 1:end]
+                               if not l.startswith(";") and test(l) and name in type_names(l))
+
+                def counted(n, one, many):
+                    return "%d %s" % (n, one if n == 1 else many)
+
+                self.assertIn(counted(body("NOUNS", lambda l: True), "noun", "nouns") + ", " +
+                              counted(body("QUALITIES", lambda l: "(" in l), "quality", "qualities") +
+                              " and " +
+                              counted(body("VERBS", lambda l: "/" in l), "verb header", "verb headers"),
+                              value)
+                first = next(n for n, l in enumerate(lines)
+                             if not l.startswith(";") and name in type_names(l))
+                self.assertIn("\n- line %d: `%s`" % (first + 1, lines[first].rstrip()), value)
             with self.subTest(file["name"], case="a comment"):
                 self.assertIsNone(self.client.result("textDocument/hover", self.at(file, 0, 1)))
 
