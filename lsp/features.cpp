@@ -297,12 +297,17 @@ Json hover(const Document& document, Encoding encoding, Position position) {
         const std::string& name = scan.names[found.name];
         std::int64_t nouns = 0, qualities = 0, headers = 0, subjects = 0, groups = 0;
         std::vector<std::int64_t> lines;
+        bool moreLines = false;
         std::int64_t last = -1;
         for (std::uint32_t index : scan.usesOf[found.name]) {
             const TypeUse& each = scan.uses[index];
             if (each.line == last) continue;  // a tag written twice counts once
             last = each.line;
-            if (lines.size() < kHoverLines) lines.push_back(each.line);
+            if (lines.size() < kHoverLines) {
+                lines.push_back(each.line);
+            } else {
+                moreLines = true;
+            }
             switch (scan.roles[at(each.line)]) {
                 case Role::Noun:
                     ++nouns;
@@ -333,8 +338,7 @@ Json hover(const Document& document, Encoding encoding, Position position) {
         for (std::int64_t each : lines) {
             value += "\n- line " + std::to_string(each + 1) + ": `" + shown(text.line(each)) + "`";
         }
-        const std::size_t more = scan.usesOf[found.name].size();
-        if (more > lines.size() && lines.size() == kHoverLines) value += "\n- …";
+        if (moreLines) value += "\n- …";
         range = useRange(document, encoding, found);
     } else if (role == Role::Keyword) {
         const std::string_view written = trimmedEnd(text.line(line));
