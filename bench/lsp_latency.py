@@ -102,7 +102,7 @@ def main():
             "contentChanges": [{"range": where, "text": new}]}})
         diagnostics(version)
         times.setdefault(name, []).append(time.perf_counter() - start)
-    cpu = (cpu_seconds(process.pid) - cpu_before) / len(edits)
+    cpu = (cpu_seconds(process.pid) - cpu_before) / max(len(edits), 1)
     send({"jsonrpc": "2.0", "id": 2, "method": "shutdown"})
     read(process.stdout)
     send({"jsonrpc": "2.0", "method": "exit"})
@@ -111,6 +111,8 @@ def main():
     size = len(text.encode())
     print("document: %s, %.2f MB, %d lines" % (path, size / 1e6, len(lines)))
     print("didOpen to diagnostics: %.1f ms" % (opened * 1000))
+    if not times:
+        return
     worst = 0
     for name, values in times.items():
         worst = max(worst, max(values))

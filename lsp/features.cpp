@@ -174,15 +174,29 @@ Json diagnostics(const Document& document, Encoding encoding) {
     return list;
 }
 
+namespace {
+
+// Sets the numbers of a range already in JSON, which allocates nothing.
+void setRange(Json& json, const Range& range) {
+    Json& start = json["start"];
+    Json& end = json["end"];
+    start["line"] = range.start.line;
+    start["character"] = range.start.character;
+    end["line"] = range.end.line;
+    end["character"] = range.end.character;
+}
+
+}  // namespace
+
 void updateRanges(Json& list, const Document& document, Encoding encoding) {
     const Text& text = document.text();
     const std::vector<Finding>& findings = document.findings();
     for (std::size_t i = 0; i < findings.size(); ++i) {
         Json& diagnostic = list[i];
-        diagnostic["range"] = toJson(text.lineRange(text.editorLine(findings[i].line), encoding));
+        setRange(diagnostic["range"], text.lineRange(text.editorLine(findings[i].line), encoding));
         for (std::size_t n = 0; n < findings[i].notes.size(); ++n) {
-            diagnostic["relatedInformation"][n]["location"]["range"] =
-                toJson(text.lineRange(text.editorLine(findings[i].noteLines[n]), encoding));
+            setRange(diagnostic["relatedInformation"][n]["location"]["range"],
+                     text.lineRange(text.editorLine(findings[i].noteLines[n]), encoding));
         }
     }
 }

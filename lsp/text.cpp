@@ -1,6 +1,7 @@
 #include "lsp/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bardolex::lsp {
 
@@ -69,22 +70,25 @@ Text::Text(std::string bytes) : bytes_(std::move(bytes)) { index(); }
 void Text::index() {
     starts_.assign(1, 0);
     lfStarts_.assign(1, 0);
+    // Line feeds found with memchr, and between two of them the carriage
+    // returns: one right before its line feed ends nothing more, any other
+    // ends a line of its own.
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
-    for (std::size_t at = 0; at < size; ++at) {
-        const char c = data[at];
-        if (c == '\n') {
-            starts_.push_back(at + 1);
-            lfStarts_.push_back(static_cast<std::int64_t>(starts_.size()) - 1);
-        } else if (c == '\r') {
-            if (at + 1 < size && data[at + 1] == '\n') {
-                ++at;
-                starts_.push_back(at + 1);
-                lfStarts_.push_back(static_cast<std::int64_t>(starts_.size()) - 1);
-            } else {
-                starts_.push_back(at + 1);
-            }
+    for (std::size_t at = 0; at < size;) {
+        const auto* feed = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+        const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
+        for (const char* cr = static_cast<const char*>(std::memchr(data + at, '\r', end - at));
+             cr != nullptr;
+             cr = static_cast<const char*>(std::memchr(cr + 1, '\r', end - (cr + 1 - data)))) {
+            const auto position = static_cast<std::size_t>(cr - data);
+            if (feed != nullptr && position + 1 == end) break;
+            starts_.push_back(position + 1);
         }
+        if (feed == nullptr) break;
+        starts_.push_back(end + 1);
+        lfStarts_.push_back(static_cast<std::int64_t>(starts_.size()) - 1);
+        at = end + 1;
     }
 }
 
