@@ -110,3 +110,23 @@ test('placeholders count in templates only, markers in nouns and qualities only'
   assert.ok(!lines[5].some(([, scope]) => scope === 'constant.language.gender.poet'));
   assert.equal(scopeOf(lines, 5, '*sub'), 'variable.parameter.placeholder.poet');
 });
+
+test('the manifest names what the extension ships', () => {
+  const root = path.join(__dirname, '..');
+  const manifest = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+  const [language] = manifest.contributes.languages;
+  const [grammar] = manifest.contributes.grammars;
+  assert.equal(grammar.language, language.id);
+  assert.deepEqual(language.extensions, ['.poet']);
+  const raw = JSON.parse(fs.readFileSync(path.join(root, grammar.path), 'utf8'));
+  assert.equal(raw.scopeName, grammar.scopeName);
+  const configuration = JSON.parse(fs.readFileSync(path.join(root, language.configuration), 'utf8'));
+  assert.equal(configuration.comments.lineComment, ';');
+  assert.ok(fs.existsSync(path.join(root, manifest.main)));
+  assert.ok(manifest.activationEvents.includes(`onLanguage:${language.id}`));
+  // The client needs its library at run time, not only to be packed.
+  assert.ok(manifest.dependencies['vscode-languageclient']);
+  for (const { command } of manifest.contributes.commands) {
+    assert.match(fs.readFileSync(path.join(root, manifest.main), 'utf8'), new RegExp(`'${command}'`));
+  }
+});
