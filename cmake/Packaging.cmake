@@ -78,9 +78,11 @@ string(CONCAT CPACK_DEBIAN_BARDOLEX_DESCRIPTION
        "vocabulary of exclamations, nouns, verb templates and qualities. The same\n"
        "seed, vocabulary and options always give the same poem. A sample\n"
        "vocabulary and further examples are included; bardolex-lint, which\n"
-       "reports every problem of a vocabulary file with its line; and\n"
+       "reports every problem of a vocabulary file with its line;\n"
        "bardolex-poem, which writes many poems at once as text, JSON or Markdown,\n"
-       "finds vocabularies by name and completes in bash, zsh and fish.")
+       "finds vocabularies by name and completes in bash, zsh and fish; and\n"
+       "bardolex-lsp, a language server that gives editors those findings as you\n"
+       "type, completion, an outline and colours for vocabulary files.")
 
 if(TARGET bardolex_library)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
@@ -128,6 +130,7 @@ set(CPACK_SOURCE_IGNORE_FILES
     "^${source_dir}/\\.git(/|$)"
     "^${source_dir}/(build|out)(-[^/]*)?(/|$)"
     "/node_modules(/|$)"
+    "\\.vsix$"
     "\\.swp$"
     "~$")
 

@@ -15,6 +15,7 @@ declare -A allowed=(
   [library]="driver lint composer poet base"
   [wasm]="library"
   [poem]="lint"
+  [lsp]="library lint"
 )
 status=0
 for folder in "${!allowed[@]}"; do

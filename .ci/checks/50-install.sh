@@ -11,7 +11,10 @@ expect_manual_renders build/doc/bardolex.1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix"
-for file in bin/bardolex share/man/man1/bardolex.1.gz share/bardolex/poet.txt; do
+[ -f doc/bardolex-lsp.1 ] && expect_manual_renders doc/bardolex-lsp.1
+installed=(bin/bardolex share/man/man1/bardolex.1.gz share/bardolex/poet.txt)
+[ -f build/bardolex-lsp ] && installed+=(bin/bardolex-lsp share/man/man1/bardolex-lsp.1.gz)
+for file in "${installed[@]}"; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 # The manual names where the build's configured prefix keeps the vocabularies.

@@ -98,6 +98,44 @@ for file in /usr/share/zsh/vendor-completions/_bardolex-poem \
   [ -f "$file" ] || { echo "not packaged: $file"; exit 1; }
 done
 echo "the installed bardolex-poem finds the installed vocabularies by name; its completions are in place"
+if [ -d "$source_dir/lsp" ]; then
+  # The packaged language server: an editor's first and last words to it.
+  [ "$(command -v bardolex-lsp)" = /usr/bin/bardolex-lsp ] || { echo "no /usr/bin/bardolex-lsp"; exit 1; }
+  [ -f /usr/share/man/man1/bardolex-lsp.1.gz ] || { echo "no bardolex-lsp(1) installed"; exit 1; }
+  /usr/bin/python3 - <<'PY'
+import json, subprocess
+def frame(message):
+    body = json.dumps(message).encode()
+    return b"Content-Length: %d\r\n\r\n" % len(body) + body
+text = open("/usr/share/bardolex/poet.txt").read()
+messages = [
+    {"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"capabilities": {}}},
+    {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+        "uri": "file:///usr/share/bardolex/poet.txt", "languageId": "poet", "version": 1,
+        "text": text}}},
+    {"jsonrpc": "2.0", "id": 2, "method": "workspace/executeCommand", "params": {
+        "command": "bardolex.poem", "arguments": ["file:///usr/share/bardolex/poet.txt", {"seed": 77}]}},
+    {"jsonrpc": "2.0", "id": 3, "method": "shutdown"},
+    {"jsonrpc": "2.0", "method": "exit"},
+]
+run = subprocess.run(["bardolex-lsp"], input=b"".join(map(frame, messages)),
+                     capture_output=True, timeout=30)
+poem = subprocess.run(["bardolex", "/usr/share/bardolex/poet.txt", "-S77"], capture_output=True).stdout
+answers = {}
+out = run.stdout
+while out:
+    header, out = out.split(b"\r\n\r\n", 1)
+    length = int(header.split(b":")[1])
+    message = json.loads(out[:length])
+    out = out[length:]
+    answers[message.get("id")] = message
+got = answers[2]["result"]
+if run.returncode != 0 or "\n %d \n\n%s\n\n" % (got["number"], got["text"]) != poem.decode():
+    raise SystemExit("the installed bardolex-lsp does not write bardolex's poem (status %d)"
+                     % run.returncode)
+print("the installed bardolex-lsp answers, writes bardolex's poem and exits with 0")
+PY
+fi
 # The packaged start-up, one poem against /bin/true; the full benchmark
 # (bench/run /usr/bin/bardolex) judges it, CI machines time too unevenly.
 (cd "$source_dir" && BENCH_DATA="$work/bench" bench/run --smoke /usr/bin/bardolex | grep '^everyday')
