@@ -169,7 +169,11 @@ std::string withStats(std::string document, std::span<const FileVariety> files) 
         stats = "[";
         for (const FileVariety& file : files) {
             if (!file.measured) continue;
-            stats += (stats.size() == 1 ? "\n" : ",\n") + file.json;
+            // One level deeper than a single file's.
+            std::string object = "  ";
+            for (const char c : file.json)
+                object += c == '\n' ? std::string("\n  ") : std::string(1, c);
+            stats += (stats.size() == 1 ? "\n" : ",\n") + object;
         }
         stats += stats.size() == 1 ? "]" : "\n]";
     }
