@@ -120,43 +120,47 @@ std::string describe(std::string_view name, std::string_view bytes, const Variet
 
 FileVariety measureFile(std::string_view name, std::string_view bytes,
                         const std::vector<Finding>& findings, std::uint32_t samples) {
-    FileVariety result;
-    BlockRegistry blocks;
+    struct Loaded {
+        BlockRegistry blocks;
+        ~Loaded() { releaseAll(blocks); }
+    } loaded;
     PoetSources sources;
     const LoadSources told = sourcesFor(sources);
     const Poet* poet = nullptr;
-    if (Status status = loadPoetText(blocks, bytes.data(), bytes.size(), poet, &told);
-        !status.ok()) {
-        releaseAll(blocks);
-        result.text = std::string(name) + ": stats: none, for bardolex cannot load the file\n";
-        return result;
+    if (!loadPoetText(loaded.blocks, bytes.data(), bytes.size(), poet, &told).ok()) {
+        return unmeasured(name);
     }
+    FileVariety result;
     if (sources.outOfMemory) {
-        releaseAll(blocks);
         result.outOfMemory = true;
         return result;
     }
     finishSources(sources);
     VerbIndex index{};
     Variety variety;
-    Status status = indexVerbs(blocks, *poet, index);
+    Status status = indexVerbs(loaded.blocks, *poet, index);
     if (status.ok()) {
         status =
             measureVariety(*poet, index, sources, SampleSettings{samples, PoemShape{}}, variety);
     }
     if (!status.ok()) {
+        // The message is copied before the blocks it may point into go.
         result.text = std::string(name) +
                       ": stats: none, for bardolex writes no poem from the file" +
                       bardolexSays(failureText(status)) + "\n";
-        releaseAll(blocks);
         return result;
     }
-    releaseAll(blocks);
     std::vector<std::string> whys;
     for (const NeverEntry& entry : variety.never) whys.push_back(whyOf(entry, findings));
     result.measured = true;
     result.text = describe(name, bytes, variety, whys);
     result.json = varietyJson(variety, name, whys);
+    return result;
+}
+
+FileVariety unmeasured(std::string_view name) {
+    FileVariety result;
+    result.text = std::string(name) + ": stats: none, for bardolex cannot load the file\n";
     return result;
 }
 

@@ -30,6 +30,9 @@ struct FileVariety {
 FileVariety measureFile(std::string_view name, std::string_view bytes,
                         const std::vector<Finding>& findings, std::uint32_t samples);
 
+// What a file that could not be read gets: no stats, and a line that says so.
+FileVariety unmeasured(std::string_view name);
+
 // `document`, lint's JSON document, with "stats" added as its last member:
 // the one object when `files` held one file, else an array of the measured
 // files' objects, in the order named. A single file that was not measured

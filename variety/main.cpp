@@ -34,7 +34,7 @@ LintResult lintOne(const std::string& file, const LintOptions& options, std::uin
     if (samples > 0 && !result.outOfMemory) {
         varieties.push_back(input.read
                                 ? measureFile(nameOf(file), input.bytes, result.findings, samples)
-                                : FileVariety{});
+                                : unmeasured(nameOf(file)));
         result.outOfMemory = varieties.back().outOfMemory;
     }
     return result;

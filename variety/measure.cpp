@@ -260,6 +260,16 @@ std::vector<RepeatedLine> mostRepeated(std::unordered_map<std::string, Tally>& t
     return lines;
 }
 
+// Gives back the registry's blocks however its scope is left: a container
+// that the heap refuses leaves by std::bad_alloc.
+struct ReleasedAtEnd {
+    BlockRegistry blocks;
+    ReleasedAtEnd() = default;
+    ReleasedAtEnd(const ReleasedAtEnd&) = delete;
+    ReleasedAtEnd& operator=(const ReleasedAtEnd&) = delete;
+    ~ReleasedAtEnd() { releaseAll(blocks); }
+};
+
 std::string_view reasonName(NeverCause cause) {
     return cause == NeverCause::Rare ? "rare" : "rules";
 }
@@ -312,20 +322,23 @@ Status measureVariety(const Poet& poet, const VerbIndex& index, const PoetSource
 
     // The buffers serve every poem; each poem's own blocks are given back
     // after it.
-    BlockRegistry bufferBlocks;
+    ReleasedAtEnd bufferBlocks;
     PoemBuffers buffers{};
-    Status status = makeTextBuffer(bufferBlocks, kSubjectBuffer, buffers.subject);
-    if (status.ok()) status = makeTextBuffer(bufferBlocks, kObjectBuffer, buffers.object);
-    if (status.ok()) status = makeTextBuffer(bufferBlocks, kPoemBuffer, buffers.poem);
-    for (std::uint32_t n = 0; status.ok() && n < settings.samples; ++n) {
+    Status status = makeTextBuffer(bufferBlocks.blocks, kSubjectBuffer, buffers.subject);
+    if (status.ok()) status = makeTextBuffer(bufferBlocks.blocks, kObjectBuffer, buffers.object);
+    if (status.ok()) status = makeTextBuffer(bufferBlocks.blocks, kPoemBuffer, buffers.poem);
+    if (!status.ok()) return status;
+    for (std::uint32_t n = 0; n < settings.samples; ++n) {
         const std::uint32_t poemSeed = n + 1;
         made.clear();
-        BlockRegistry poemBlocks;
         RandomSource random;
         seed(random, poemSeed);
-        status = composePoem(poemBlocks, buffers, poet, &index, settings.shape, random, &trace);
-        releaseAll(poemBlocks);
-        if (!status.ok()) break;
+        {
+            ReleasedAtEnd poemBlocks;
+            status = composePoem(poemBlocks.blocks, buffers, poet, &index, settings.shape, random,
+                                 &trace);
+        }
+        if (!status.ok()) return status;
         const std::string_view poem(buffers.poem.data, std::strlen(buffers.poem.data));
         poems.insert(hashBytes(poem));
         if (texts.size() < made.size()) texts.resize(made.size());
@@ -345,8 +358,6 @@ Status measureVariety(const Poet& poet, const VerbIndex& index, const PoetSource
         variety.lines += static_cast<std::int64_t>(made.size());
         tallyRepeats(texts, made.size(), poemSeed, tallies);
     }
-    releaseAll(bufferBlocks);
-    if (!status.ok()) return status;
     variety.distinctLines = static_cast<std::int64_t>(lines.size());
     variety.distinctPoems = static_cast<std::int64_t>(poems.size());
     collectNever(poet, sources, ruleOn(poet, sources), used, variety);
