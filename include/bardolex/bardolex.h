@@ -138,7 +138,8 @@ BARDOLEX_EXPORT int bardolex_explain(const bardolex_poet* poet, uint32_t seed, i
  * group, else the entry's own), and "rare" for the rest. "repeats" holds the
  * ten lines that come most often within one poem: the most times one poem
  * held TEXT, how many poems held it more than once, and the first seed whose
- * poem held it that often. `bardolex-lint --stats=N` reports the very same
+ * poem held it that often; the most times first, then the most poems, the
+ * lowest seed, and TEXT in byte order. `bardolex-lint --stats=N` reports the very same
  * figures for a file of these bytes at 6 lines and width 60 (adding "file"
  * and, for each "rules" entry, lint's words for the cause as "why").
  *
