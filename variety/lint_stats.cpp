@@ -78,13 +78,15 @@ std::string describe(std::string_view name, std::string_view bytes, const Variet
                      const std::vector<std::string>& whys) {
     const std::string head = std::string(name) + ": stats: ";
     const SampleSettings& settings = variety.settings;
-    std::string text = head + plural(settings.samples, "poem", "poems") + " (seeds 1 to " +
-                       std::to_string(settings.samples) + ", " +
+    const std::string seeds = settings.samples == 1
+                                  ? std::string("seed 1")
+                                  : "seeds 1 to " + std::to_string(settings.samples);
+    std::string text = head + plural(settings.samples, "poem", "poems") + " (" + seeds + ", " +
                        plural(settings.shape.linesPerPoem, "line", "lines") + " each, width " +
                        std::to_string(settings.shape.lineWidth) +
-                       "): " + std::to_string(variety.distinctLines) + " distinct lines of " +
-                       std::to_string(variety.lines) + ", " +
-                       std::to_string(variety.distinctPoems) + " distinct poems\n";
+                       "): " + plural(variety.distinctLines, "distinct line", "distinct lines") +
+                       " of " + std::to_string(variety.lines) + ", " +
+                       plural(variety.distinctPoems, "distinct poem", "distinct poems") + "\n";
     for (std::size_t i = 0; i < variety.never.size(); ++i) {
         const NeverEntry& entry = variety.never[i];
         text += std::string(name) + ":" + std::to_string(entry.line) + ": stats: the " +
