@@ -151,8 +151,7 @@ BARDOLEX_EXPORT int bardolex_explain(const bardolex_poet* poet, uint32_t seed, i
  * few tens of milliseconds.
  */
 BARDOLEX_EXPORT int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines,
-                                   int32_t width, char** json, size_t* json_length,
-                                   char** message);
+                                   int32_t width, char** json, size_t* json_length, char** message);
 
 /* The number that the poem's header shows for `seed`, and that brings the same
  * poem back when given as the seed: the seed with its top bit cleared. */
