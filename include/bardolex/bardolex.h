@@ -147,8 +147,8 @@ BARDOLEX_EXPORT int bardolex_explain(const bardolex_poet* poet, uint32_t seed, i
  * returns BARDOLEX_ERROR with *json NULL and *message (when not NULL) what
  * bardolex_compose() gives for that seed. BARDOLEX_NOMEM and BARDOLEX_MISUSE
  * (poet or json NULL) as for bardolex_compose(). Takes time in proportion to
- * samples x lines: 10,000 poems of 6 lines from the bundled poet.txt take a
- * few tens of milliseconds.
+ * samples x lines: 10,000 poems of 6 lines from the bundled poet.txt took
+ * 70 milliseconds when measured (bench/stats).
  */
 BARDOLEX_EXPORT int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines,
                                    int32_t width, char** json, size_t* json_length, char** message);
