@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bardolex/bardolex.h"
+#include "support/capture.h"
 #include "support/program.h"
 #include "variety/vocabularies.h"
 
@@ -246,6 +247,38 @@ TEST(LibraryStatsTest, FailuresAreComposesAndMisuseIsTold) {
     EXPECT_EQ(json, nullptr);
     EXPECT_EQ(message, nullptr);
     EXPECT_EQ(bardolex_stats(poet, 1, 6, 60, nullptr, nullptr, nullptr), BARDOLEX_MISUSE);
+    bardolex_close(poet);
+}
+
+// A block refused anywhere in the sample is the failure of that poem, as
+// bardolex_compose gives it; every block of the call is given back, and the
+// next call works as usual.
+TEST(LibraryMemoryTest, StatsRefusedAllocationsAreErrorValues) {
+    bardolex_poet* poet = load(kLoneKing);
+    std::int64_t total = 0;
+    std::string whole;
+    {
+        TestAllocations counting;
+        whole = stats(poet, 3, 2, 10).json;
+        total = counting.count();
+    }
+    ASSERT_GT(total, 0);
+    for (std::int64_t refused = 1; refused <= total; ++refused) {
+        const HeapBalance balance;
+        Result failed;
+        {
+            TestAllocations allocations(refused);
+            failed = stats(poet, 3, 2, 10);
+        }
+        EXPECT_EQ(failed.status, BARDOLEX_ERROR) << refused;
+        EXPECT_EQ(failed.json, "") << refused;
+        EXPECT_TRUE(failed.message.starts_with("Couldnt allocate ") ||
+                    failed.message.find("\nCouldnt allocate ") != std::string::npos)
+            << refused << ": " << failed.message;
+        EXPECT_TRUE(failed.message.ends_with(" bytes\nRan out of memory\n")) << failed.message;
+        EXPECT_TRUE(balance.givenBack()) << refused;
+        EXPECT_EQ(stats(poet, 3, 2, 10).json, whole) << refused;
+    }
     bardolex_close(poet);
 }
 
