@@ -145,8 +145,9 @@ std::vector<std::string> linesOf(const std::string& poem) {
 // What the poems that bardolex_compose writes for seeds 1 to N hold, counted
 // from their bytes, is what bardolex_stats reports for them.
 TEST(LibraryStatsTest, TheFiguresOfThePoemsComposed) {
-    for (const std::string& file : {sourceFile("poet.txt"), sourceFile("examples/sea.txt"),
-                                    sourceFile("examples/city.txt"), std::string(kLoneKing)}) {
+    for (const std::string& file :
+         {sourceFile("poet.txt"), sourceFile("examples/sea.txt"), sourceFile("examples/city.txt"),
+          std::string(kLoneKing), std::string(kUnownedClaw)}) {
         bardolex_poet* poet = load(file);
         for (const auto& [samples, lines, width] :
              {std::tuple{400u, 6, 60}, std::tuple{150u, 20, 17}, std::tuple{1u, 1, 60}}) {
@@ -210,8 +211,9 @@ TEST(LibraryStatsTest, TheFiguresOfThePoemsComposed) {
 // file and lint's words for each cause.
 TEST(LibraryStatsTest, LintReportsTheSameFigures) {
     const TempDir dir;
-    for (const std::string& file : {sourceFile("poet.txt"), sourceFile("examples/sea.txt"),
-                                    sourceFile("examples/city.txt"), std::string(kLoneKing)}) {
+    for (const std::string& file :
+         {sourceFile("poet.txt"), sourceFile("examples/sea.txt"), sourceFile("examples/city.txt"),
+          std::string(kLoneKing), std::string(kUnownedClaw)}) {
         dir.write("poet.txt", file);
         for (const auto& [option, samples] :
              {std::pair{"--stats", 10000u}, std::pair{"--stats=250", 250u}}) {

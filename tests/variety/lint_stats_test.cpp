@@ -168,6 +168,38 @@ TEST(LintStatsTest, TheLoneKingInJson) {
     EXPECT_EQ(repeats[1]["times"], 5);
 }
 
+// Causes told by warnings of their own: two templates under one header that
+// nothing can take, a quality group that no noun carries.
+TEST(LintStatsTest, TheUnownedClawInText) {
+    const TempDir dir;
+    dir.write("claw.txt", kUnownedClaw);
+    const ProgramResult measured = lint({"--stats", "claw.txt"}, dir);
+    EXPECT_EQ(measured.status, 1);
+    const auto at = [&](int line, const char* words) {
+        return printedAt(measured.output, "claw.txt", line, words);
+    };
+    const std::string expected =
+        "claw.txt: stats: 10000 poems (seeds 1 to 10000, 6 lines each, width 60): 4 distinct "
+        "lines of 60000, 64 distinct poems\n"
+        "claw.txt:11: stats: the template \"*sub hunts *obj\" never appeared, and cannot: line "
+        "10: " +
+        at(10, "can never be used") +
+        "\n"
+        "claw.txt:12: stats: the template \"*sub fears *obj\" never appeared, and cannot: line "
+        "10: " +
+        at(10, "can never be used") +
+        "\n"
+        "claw.txt:16: stats: the quality \"claw(it) /person/\" never appeared, and cannot: line "
+        "15: " +
+        at(15, "never show") + "\n";
+    EXPECT_NE(measured.output.find(expected), measured.output.npos) << measured.output;
+    // Neither cause is a note: each is a warning of its own.
+    EXPECT_NE(measured.output.find("claw.txt:10: warning: " + at(10, "can never be used")),
+              measured.output.npos);
+    EXPECT_NE(measured.output.find("claw.txt:15: warning: " + at(15, "never show")),
+              measured.output.npos);
+}
+
 // With a second exclamation and a sample of one poem, what the poem of seed
 // 1 does not hold is rare: the rules allow it.
 TEST(LintStatsTest, WhatOneSampleLacksIsRare) {

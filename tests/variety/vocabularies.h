@@ -40,6 +40,30 @@ inline constexpr const char* kLoneKing =
     "heart(it) /thing/\n"  // 20
     "&ENDQUALITIES\n";
 
+// The king again, with two templates under a header whose subject type
+// only an unowned quality group names: "/beast/" heads the group (line 15)
+// that no noun can carry, so its claw (line 16) never shows, and nothing
+// carries "/beast/", so neither template under line 10 is ever used. The
+// poems are the lone king's: 4 distinct lines, 64 distinct poems.
+inline constexpr const char* kUnownedClaw =
+    "&EXCLAMATIONS\n"
+    "O\n"
+    "&ENDEXCLAMATIONS\n"
+    "&NOUNS\n"
+    "the king(he) /person/\n"  // 5
+    "&ENDNOUNS\n"
+    "&VERBS\n"
+    "/person/person/\n"  // 8
+    "*sub sees *obj\n"   // 9
+    "/beast/person/\n"   // 10
+    "*sub hunts *obj\n"  // 11
+    "*sub fears *obj\n"  // 12
+    "&ENDVERBS\n"
+    "&QUALITIES\n"
+    "/beast/\n"            // 15
+    "claw(it) /person/\n"  // 16
+    "&ENDQUALITIES\n";
+
 // Loads, but no verb takes any pair of its nouns: no poem at all.
 inline constexpr const char* kNoPoem =
     "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\nthe rose(it) /thing/\n&ENDNOUNS\n"
