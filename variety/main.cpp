@@ -2,6 +2,7 @@
 // problem found, one line each, then a summary, and with --stats the variety
 // of each file's poems. Exit status 0 when clean, 1 when there are warnings
 // only, 2 when there are errors or a file cannot be read.
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
