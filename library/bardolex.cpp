@@ -22,6 +22,7 @@
 #include "lint/lint.h"
 #include "poet/loader.h"
 #include "poet/model.h"
+#include "variety/measure.h"
 
 struct bardolex_poet {
     bardolex::BlockRegistry blocks;  // every block of the poet
@@ -30,7 +31,7 @@ struct bardolex_poet {
     // as the command builds it: a refusal of one of its blocks thus fails the
     // load, with the lines the command writes when it is refused later.
     bardolex::VerbIndex index;
-    bardolex::PoetSources sources;  // where each entry comes from, for explaining poems
+    bardolex::PoetSources sources;  // where each entry comes from, for explaining and measuring
 };
 
 namespace bardolex {
@@ -244,6 +245,25 @@ int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     }
     bardolex::releaseAll(blocks);
     return result;
+}
+
+int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines, int32_t width,
+                   char** json, size_t* json_length, char** message) {
+    if (message != nullptr) *message = nullptr;
+    if (json_length != nullptr) *json_length = 0;
+    if (json == nullptr) return BARDOLEX_MISUSE;
+    *json = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
+    try {
+        bardolex::Variety variety;
+        const bardolex::Status status = bardolex::measureVariety(
+            *poet->poet, poet->index, poet->sources,
+            bardolex::SampleSettings{samples, bardolex::PoemShape{lines, width}}, variety);
+        if (!status.ok()) return bardolex::fail(status, message);
+        return bardolex::giveOut(bardolex::varietyJson(variety) + "\n", json, json_length);
+    } catch (const std::bad_alloc&) {
+        return BARDOLEX_NOMEM;
+    }
 }
 
 uint32_t bardolex_number(uint32_t seed) { return seed & 0x7FFFFFFFu; }

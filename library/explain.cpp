@@ -1,71 +1,10 @@
 #include "library/explain.h"
 
-#include <new>
-
 #include "lint/report.h"
 
 namespace bardolex {
 
 namespace {
-
-void store(std::vector<std::int32_t>& list, std::int32_t index, std::int32_t value) {
-    if (list.size() <= static_cast<std::size_t>(index)) {
-        list.resize(static_cast<std::size_t>(index) + 1, 0);
-    }
-    list[static_cast<std::size_t>(index)] = value;
-}
-
-void entry(void* context, EntryKind kind, std::int32_t owner, std::int32_t index,
-           std::int32_t line) {
-    auto& sources = *static_cast<PoetSources*>(context);
-    if (sources.outOfMemory) return;
-    // The loader knows nothing of exceptions: a refused vector is told after.
-    try {
-        switch (kind) {
-            case EntryKind::Exclamation:
-                store(sources.exclamations, index, line);
-                break;
-            case EntryKind::Noun:
-                store(sources.nouns, index, line);
-                break;
-            case EntryKind::Template:
-                store(sources.templates, index, line);
-                break;
-            case EntryKind::Header:
-                store(sources.headers, index, line);
-                break;
-            case EntryKind::QualityHeader:
-                store(sources.qualityHeaders, owner, line);
-                if (sources.qualities.size() <= static_cast<std::size_t>(owner)) {
-                    sources.qualities.resize(static_cast<std::size_t>(owner) + 1);
-                }
-                sources.qualities[static_cast<std::size_t>(owner)].clear();
-                break;
-            case EntryKind::Quality:
-                store(sources.qualities[static_cast<std::size_t>(owner)], index, line);
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        sources.outOfMemory = true;
-    }
-}
-
-void number(void* context, std::int32_t line) {
-    auto& sources = *static_cast<PoetSources*>(context);
-    if (sources.outOfMemory) return;
-    try {
-        sources.numbers.push_back(line);
-    } catch (const std::bad_alloc&) {
-        sources.outOfMemory = true;
-    }
-}
-
-// The file line of the table line `index`.
-std::int32_t fileLine(const PoetSources& sources, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < sources.numbers.size()
-               ? sources.numbers[static_cast<std::size_t>(index)]
-               : 0;
-}
 
 std::string entryOf(const char* kind, std::int32_t line, std::string extra = "") {
     return std::string("{\"kind\": \"") + kind + "\", \"line\": " + std::to_string(line) + extra +
@@ -96,23 +35,6 @@ void phraseEntries(const Poet& poet, const PoetSources& sources, const PhraseSou
 }
 
 }  // namespace
-
-LoadSources sourcesFor(PoetSources& sources) {
-    return LoadSources{LineNumbers{&number, &sources}, EntrySources{&entry, &sources}};
-}
-
-void finishSources(PoetSources& sources) {
-    for (std::vector<std::int32_t>* list :
-         {&sources.exclamations, &sources.nouns, &sources.templates, &sources.headers,
-          &sources.qualityHeaders}) {
-        for (std::int32_t& line : *list) line = fileLine(sources, line);
-    }
-    for (std::vector<std::int32_t>& group : sources.qualities) {
-        for (std::int32_t& line : group) line = fileLine(sources, line);
-    }
-    // The lines of the table are needed no more.
-    std::vector<std::int32_t>().swap(sources.numbers);
-}
 
 PoemTrace traceInto(std::vector<LineSource>& lines) {
     return PoemTrace{[](void* context, const LineSource& line) {

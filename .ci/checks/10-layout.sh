@@ -12,7 +12,8 @@ declare -A allowed=(
   [composer]="poet base"
   [driver]="composer poet base"
   [lint]="poet base"
-  [library]="driver lint composer poet base"
+  [variety]="lint composer poet base"
+  [library]="driver variety lint composer poet base"
   [wasm]="library"
   [poem]="lint"
   [lsp]="library lint"
@@ -46,13 +47,14 @@ fi
 
 # Below the command a failure is a value: nothing there ends the process,
 # throws or catches. The exceptions: giving back a block that was never
-# tracked, a fault of the program that ends it at once; and bardolex-lint's
+# tracked, a fault of the program that ends it at once; bardolex-lint's
 # entry point, the command's edge, where the heap refusing one of lint's
-# standard containers is caught.
+# standard containers is caught; and the loader's callbacks that record where
+# entries come from, which tell such a refusal after the load as a flag.
 ends=$(grep -nE '\b(shutdown|exit|_Exit|abort|throw)\b *\(|\bthrow\b|\bcatch *\(' \
-  -r base poet composer lint --include='*.h' --include='*.cpp' |
+  -r base poet composer lint variety --include='*.h' --include='*.cpp' |
   grep -vE '^base/tracked_memory\.cpp:[0-9]+: +std::exit\(1\); +// a fault of the program' |
-  grep -vE '^lint/main\.cpp:[0-9]+:.*catch \(const std::bad_alloc&\)' || true)
+  grep -vE '^variety/(main|sources)\.cpp:[0-9]+:.*catch \(const std::bad_alloc&\)' || true)
 if [ -n "$ends" ]; then
   echo "a failure below the command that is not a value:"
   echo "$ends"

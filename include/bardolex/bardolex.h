@@ -111,6 +111,48 @@ BARDOLEX_EXPORT int bardolex_explain(const bardolex_poet* poet, uint32_t seed, i
                                      int32_t width, char** json, size_t* json_length,
                                      char** message);
 
+/*
+ * Measures the variety of this poet's poems: composes the `samples` poems of
+ * seeds 1 to `samples` (seed 0 would give the poem of seed 1 again) at these
+ * settings, each exactly as bardolex_compose() composes it, and on success
+ * sets *json to a JSON document (and *json_length, when not NULL, to its
+ * length) of what the sample held:
+ *
+ *   {"samples": N, "seeds": [1, N], "linesPerPoem": L, "width": W,
+ *    "linesWritten": N, "distinctLines": N, "distinctPoems": N,
+ *    "entries": {"template": N, "noun": N, "quality": N, "exclamation": N},
+ *    "never": [{"line": L, "kind": KIND, "reason": REASON}, ...],
+ *    "repeats": [{"text": TEXT, "times": N, "poems": N, "seed": S}, ...]}
+ *
+ * A line is told apart from another by its text without the breaks of the
+ * width and the comma or period that ends it; lines and poems are counted
+ * distinct by a 64-bit hash of their bytes. "entries" counts the file's
+ * entries of each kind, qualities of a group that a later header for the same
+ * type replaced included. "never" holds, by line, every template, noun,
+ * quality and exclamation of the file that no poem of the sample used (as
+ * bardolex_explain() names the entries of a line), KIND one of those four
+ * words and L its line as bardolex-lint counts it; REASON is "rules" where
+ * bardolex-lint's analysis of how nouns and verbs fit finds that it can never
+ * appear (then with "ruleLine", the line bardolex-lint reports that at: the
+ * verb header of a template, the header of an unowned or replaced quality
+ * group, else the entry's own), and "rare" for the rest. "repeats" holds the
+ * ten lines that come most often within one poem: the most times one poem
+ * held TEXT, how many poems held it more than once, and the first seed whose
+ * poem held it that often; the most times first, then the most poems, the
+ * lowest seed, and TEXT in byte order. `bardolex-lint --stats=N` reports the very same
+ * figures for a file of these bytes at 6 lines and width 60 (adding "file"
+ * and, for each "rules" entry, lint's words for the cause as "why").
+ *
+ * Where a poem of the sample fails (no nouns fit any verb, a refused block),
+ * returns BARDOLEX_ERROR with *json NULL and *message (when not NULL) what
+ * bardolex_compose() gives for that seed. BARDOLEX_NOMEM and BARDOLEX_MISUSE
+ * (poet or json NULL) as for bardolex_compose(). Takes time in proportion to
+ * samples x lines: 10,000 poems of 6 lines from the bundled poet.txt took
+ * 70 milliseconds when measured (bench/stats).
+ */
+BARDOLEX_EXPORT int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines,
+                                   int32_t width, char** json, size_t* json_length, char** message);
+
 /* The number that the poem's header shows for `seed`, and that brings the same
  * poem back when given as the seed: the seed with its top bit cleared. */
 BARDOLEX_EXPORT uint32_t bardolex_number(uint32_t seed);

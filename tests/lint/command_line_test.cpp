@@ -67,6 +67,43 @@ TEST(ReadLintCommandTest, OptionsFilesAndWhatWins) {
     }
 }
 
+TEST(ReadLintCommandTest, HowManyPoemsStatsSamples) {
+    struct Row {
+        std::vector<const char*> arguments;
+        std::uint32_t samples;  // 0: none
+        std::string problem;
+    };
+    const Row rows[] = {
+        {{"a"}, 0, ""},
+        {{"--stats", "a"}, 10000, ""},
+        {{"a", "--stats=1"}, 1, ""},
+        {{"--stats=4294967295", "a"}, 4294967295u, ""},
+        {{"--stats=7", "--stats", "a"}, 10000, ""},  // the last one counts
+        {{"--stats=0", "a"},
+         0,
+         "--stats=N needs a number of poems from 1 to 4294967295, not \"0\""},
+        {{"--stats=4294967296", "a"},
+         0,
+         "--stats=N needs a number of poems from 1 to 4294967295, not \"4294967296\""},
+        {{"--stats=", "a"}, 0, "--stats=N needs a number of poems from 1 to 4294967295, not \"\""},
+        {{"--stats=5x", "-x", "a"},
+         0,
+         "--stats=N needs a number of poems from 1 to 4294967295, not \"5x\""},
+        {{"--statistics", "a"}, 0, "unknown option \"--statistics\""},
+        {{"--", "--stats", "a"}, 0, ""},  // a file named so
+    };
+    for (const Row& row : rows) {
+        std::vector<const char*> argv = {"bardolex-lint"};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        const LintCommand command = readLintCommand(static_cast<int>(argv.size()), argv.data());
+        const std::string name = row.arguments.front();
+        EXPECT_EQ(command.statsSamples, row.samples) << name;
+        EXPECT_EQ(command.problem, row.problem) << name;
+        EXPECT_EQ(command.action, row.problem.empty() ? LintAction::Lint : LintAction::Usage)
+            << name;
+    }
+}
+
 }  // namespace
 
 }  // namespace bardolex

@@ -144,7 +144,8 @@ TEST(LintTest, HelpVersionAndUsage) {
     TempDir dir;
     const ProgramResult bare = lint({}, dir);
     EXPECT_EQ(bare.output, "");
-    EXPECT_TRUE(bare.errors.starts_with("usage: bardolex-lint [-Werror] [--format=json] FILE...\n"))
+    EXPECT_TRUE(bare.errors.starts_with(
+        "usage: bardolex-lint [-Werror] [--format=json] [--stats[=N]] FILE...\n"))
         << bare.errors;
     EXPECT_EQ(bare.status, 2);
 

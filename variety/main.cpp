@@ -1,7 +1,8 @@
 // bardolex-lint [options] FILE...: checks poet files and writes every
-// problem found, one line each, then a summary. Exit status 0 when clean, 1
-// when there are warnings only, 2 when there are errors or a file cannot be
-// read.
+// problem found, one line each, then a summary, and with --stats the variety
+// of each file's poems. Exit status 0 when clean, 1 when there are warnings
+// only, 2 when there are errors or a file cannot be read.
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "lint/input.h"
 #include "lint/lint.h"
 #include "lint/report.h"
+#include "variety/lint_stats.h"
 
 namespace bardolex {
 
@@ -23,11 +25,28 @@ void write(const std::string& text, std::FILE* stream = stdout) {
 // Standard input is reported as "<stdin>", as compilers do.
 std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : file; }
 
-LintResult lintOne(const std::string& file, const LintOptions& options) {
+LintResult lintOne(const std::string& file, const LintOptions& options, std::uint32_t samples,
+                   std::vector<FileVariety>& varieties) {
     const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
     if (input.outOfMemory) return LintResult{2, "", {}, true};
-    return input.read ? lintPoetFile(nameOf(file), input.bytes, options)
-                      : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
+    LintResult result =
+        input.read ? lintPoetFile(nameOf(file), input.bytes, options)
+                   : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
+    if (samples > 0 && !result.outOfMemory) {
+        varieties.push_back(input.read
+                                ? measureFile(nameOf(file), input.bytes, result.findings, samples)
+                                : unmeasured(nameOf(file)));
+        result.outOfMemory = varieties.back().outOfMemory;
+    }
+    return result;
+}
+
+// The report with each file's variety: after the summary, or in the document.
+std::string withVariety(std::string report, const std::vector<FileVariety>& varieties, bool json) {
+    if (varieties.empty()) return report;
+    if (json) return withStats(std::move(report), varieties);
+    for (const FileVariety& variety : varieties) report += variety.text;
+    return report;
 }
 
 // Out of memory, a file's check is not whole: no report at all, and what
@@ -40,16 +59,17 @@ int outOfMemory(const std::string& file) {
 
 int lintFiles(const LintCommand& command) {
     std::vector<LintResult> results;
+    std::vector<FileVariety> varieties;
     for (const std::string& file : command.files) {
         try {
-            results.push_back(lintOne(file, command.options));
+            results.push_back(lintOne(file, command.options, command.statsSamples, varieties));
         } catch (const std::bad_alloc&) {
             return outOfMemory(file);
         }
         if (results.back().outOfMemory) return outOfMemory(file);
     }
     if (results.size() == 1) {
-        write(results.front().report);
+        write(withVariety(results.front().report, varieties, command.options.json));
         return results.front().status;
     }
     // Several files share one summary, or one JSON document.
@@ -59,7 +79,7 @@ int lintFiles(const LintCommand& command) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         files.push_back(FileFindings{names[i], &results[i].findings});
     }
-    write(formatReport(files, command.options.json));
+    write(withVariety(formatReport(files, command.options.json), varieties, command.options.json));
     return exitStatus(files, command.options.warningsAsErrors);
 }
 
