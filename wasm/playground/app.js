@@ -68,7 +68,11 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     const report = asText(lint.report);
     if (report === lastReport) return;
     lastReport = report;
-    const findings = lint.findings.map((finding) => ({ ...finding, message: asText(finding.message) }));
+    const findings = lint.findings.map((finding) => ({
+      ...finding,
+      message: asText(finding.message),
+      notes: finding.notes.map((note) => ({ line: note.line, message: asText(note.message) })),
+    }));
     ui.findings.replaceChildren(...findings.map((finding) => findingItem(finding, editor.goToLine)));
     ui.summary.textContent = report.slice(report.lastIndexOf('\n', report.length - 2) + 1).trim();
     editor.markFindings(findings);

@@ -39,16 +39,34 @@ export function readBytes(bytes) {
   return { text: text.replace(/\r\n/g, '\n'), latin1, crlf };
 }
 
+// One finding of the linter, and its notes under it; a click on either goes
+// to its line.
 export function findingItem(finding, goToLine) {
   const item = document.createElement('li');
   item.dataset.line = String(finding.line);
   item.dataset.severity = finding.severity;
+  item.append(lineButton(finding.line, finding.severity, finding.message, goToLine));
+  if (finding.notes.length > 0) {
+    const notes = document.createElement('ul');
+    notes.className = 'notes';
+    notes.append(...finding.notes.map((note) => {
+      const entry = document.createElement('li');
+      entry.dataset.line = String(note.line);
+      entry.append(lineButton(note.line, 'note', note.message, goToLine));
+      return entry;
+    }));
+    item.append(notes);
+  }
+  return item;
+}
+
+function lineButton(line, severity, message, goToLine) {
   const button = document.createElement('button');
   button.type = 'button';
   const parts = [
-    ['where', finding.line > 0 ? `line ${finding.line}` : 'file'],
-    ['severity', finding.severity],
-    ['text', finding.message],
+    ['where', line > 0 ? `line ${line}` : 'file'],
+    ['severity', severity],
+    ['text', message],
   ].map(([name, text]) => {
     const part = document.createElement('span');
     part.className = name;
@@ -56,9 +74,8 @@ export function findingItem(finding, goToLine) {
     return part;
   });
   button.append(...parts);
-  const where = finding.line > 0 ? `Line ${finding.line}` : 'The whole file';
-  button.setAttribute('aria-label', `${where}, ${finding.severity}: ${finding.message}`);
-  button.addEventListener('click', () => goToLine(finding.line));
-  item.append(button);
-  return item;
+  const where = line > 0 ? `Line ${line}` : 'The whole file';
+  button.setAttribute('aria-label', `${where}, ${severity}: ${message}`);
+  button.addEventListener('click', () => goToLine(line));
+  return button;
 }

@@ -14,7 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import {
-  bundled, nativePoem, pagePath, reportFindings, runBardolex, runLint, sourceDir, wasmBuild,
+  bundled, nativeFindings, nativePoem, pagePath, runBardolex, sourceDir, wasmBuild,
 } from './support.mjs';
 
 const PAGE_LIMIT = 1_000_000; // bytes
@@ -87,7 +87,11 @@ function shown(page) {
       findings: [...hook('findings').children].map((item) => ({
         line: Number(item.dataset.line),
         severity: item.dataset.severity,
-        message: item.querySelector('.text').textContent,
+        message: item.querySelector(':scope > button .text').textContent,
+        notes: [...item.querySelectorAll('.notes > li')].map((note) => ({
+          line: Number(note.dataset.line),
+          message: note.querySelector('.text').textContent,
+        })),
       })),
     };
   });
@@ -149,7 +153,7 @@ test('the first poem is the command\'s poem for the seed, within a second', asyn
   assert.equal(now.poem, decode(expected.text));
   assert.equal(now.number, String(expected.number));
   assert.equal(now.command, `bardolex poet.txt -S${now.seed} -L6 -W60`);
-  assert.deepEqual(now.findings, reportFindings(decode(runLint(['poet.txt'], { 'poet.txt': bundled['poet.txt'] }).output), 'poet.txt'));
+  assert.deepEqual(now.findings, nativeFindings(bundled['poet.txt']));
 
   await page.fill('[data-testid="seed"]', '77');
   await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
@@ -205,8 +209,7 @@ test('a broken line: its finding, the command\'s message, the last poem greyed',
 
   const now = await shown(page);
   assert.equal(now.vocabulary, broken.toString('utf8'));
-  const lint = decode(runLint(['poet.txt'], { 'poet.txt': broken }).output);
-  assert.deepEqual(now.findings, reportFindings(lint, 'poet.txt'));
+  assert.deepEqual(now.findings, nativeFindings(broken));
   assert.ok(now.findings.some((f) => f.line === noun.line && f.severity === 'error'), JSON.stringify(now.findings));
   assert.equal(now.message, decode(runBardolex(['poet.txt', '-S77'], { 'poet.txt': broken }).output));
   assert.equal(now.poem, before.poem, 'the last good poem stays');
@@ -235,6 +238,30 @@ test('a broken line: its finding, the command\'s message, the last poem greyed',
   await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
   assert.equal((await shown(page)).stale, false);
   state = { noun };
+});
+
+test('a finding\'s notes under it, each going to its line', async () => {
+  const vocabulary = bundled['poet.txt'].toString('utf8');
+  // A verb header with a type name written only once: the verbs it leaves
+  // unused follow as notes.
+  const end = vocabulary.lastIndexOf('\n&ENDVERBS\n') + 1;
+  const edited = withText(vocabulary, end, '/persn/thing/\n*sub hums for *obj\n');
+  await page.fill('[data-testid="vocabulary"]', edited);
+  const expected = nativeFindings(Buffer.from(edited));
+  const noted = expected.find((finding) => finding.notes.length > 0);
+  assert.ok(noted, JSON.stringify(expected));
+  await page.waitForFunction((count) => document.querySelectorAll('[data-testid="findings"] .notes li').length === count,
+    expected.reduce((sum, finding) => sum + finding.notes.length, 0));
+  assert.deepEqual((await shown(page)).findings, expected);
+  const note = noted.notes.find((n) => n.line > 0) ?? noted.notes[0];
+  await page.click(`[data-testid="findings"] .notes li[data-line="${note.line}"] button`);
+  const line = await page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="vocabulary"]');
+    return editor.value.slice(0, editor.selectionStart).split('\n').length;
+  });
+  assert.equal(line, Math.max(note.line, 1));
+  await page.fill('[data-testid="vocabulary"]', vocabulary);
+  await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
 });
 
 test('the share link restores everything in a new page', async () => {
