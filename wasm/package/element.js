@@ -32,7 +32,7 @@ export function inlineVocabulary(text) {
   let common = indents[0] ?? '';
   for (const indent of indents) while (!indent.startsWith(common)) common = common.slice(0, -1);
   const body = common === '' ? lines : lines.map((line) => line.slice(common.length));
-  return body.join('\n').replace(/\n[ \t]*$/, '\n');
+  return body.join('\n').replace(/\n[ \t\n]*$/, '\n');
 }
 
 function randomSeed() {
@@ -73,7 +73,7 @@ export class BardolexPoemElement extends Base {
   #parts;
   #source = null; // what the vocabulary came from: a URL, or an inline text
   #poet = null;
-  #drawnSeed = null; // the seed of the poem shown, when no attribute gives one
+  #drawnSeed = null; // a seed drawn here, which goes before the attribute's
   #poem = null;
   #version = 0; // the latest load; older ones give up when they finish
   #watcher = null;
@@ -139,7 +139,7 @@ export class BardolexPoemElement extends Base {
     } else if (name === 'src') {
       this.#reload();
     } else {
-      if (name === 'seed' && after === null) this.#drawnSeed = randomSeed();
+      if (name === 'seed') this.#drawnSeed = null;
       this.#compose();
     }
   }
@@ -167,13 +167,13 @@ export class BardolexPoemElement extends Base {
       if (version !== this.#version) return;
       return this.#fail(error);
     }
-    this.#drawnSeed ??= randomSeed();
     this.#compose();
   }
 
   #compose() {
     if (this.#poet === null) return;
-    const seed = readSetting(this, 'seed', 0, 0xffffffff, this.#drawnSeed ?? randomSeed());
+    if (this.#drawnSeed === null && !this.hasAttribute('seed')) this.#drawnSeed = randomSeed();
+    const seed = this.#drawnSeed !== null ? { value: this.#drawnSeed } : readSetting(this, 'seed', 0, 0xffffffff);
     const lines = readSetting(this, 'lines', -0x80000000, 0x7fffffff, 6);
     const width = readSetting(this, 'width', -0x80000000, 0x7fffffff, 60);
     const problem = seed.problem ?? lines.problem ?? width.problem;
@@ -190,7 +190,8 @@ export class BardolexPoemElement extends Base {
     number.hidden = false;
     message.hidden = true;
     message.textContent = '';
-    const lineNodes = poem.text === '' ? [] : poem.text.split('\n').map((text) => {
+    // Each line of the poem ends with its line feed, the last one too.
+    const lineNodes = poem.text === '' ? [] : poem.text.replace(/\n$/, '').split('\n').map((text) => {
       const line = document.createElement('span');
       line.setAttribute('part', 'line');
       line.className = 'line';

@@ -1,5 +1,7 @@
 // The bardolex engine in WebAssembly: the bardolex command's poems, messages
-// and lint reports, byte for byte.
+// and lint reports, byte for byte. Arguments of the wrong kind throw a
+// TypeError (a number out of range a RangeError), refused memory a
+// BardolexMemoryError.
 
 /** Asks for Uint8Arrays, byte for byte, instead of strings decoded as UTF-8. */
 export interface BytesOption {
@@ -14,6 +16,12 @@ export class BardolexError extends Error {
   /** Exactly what the command writes, such as "Couldnt find &NOUNS\nCouldnt load poet\n". */
   readonly output: string | Uint8Array;
 }
+
+/**
+ * The engine's memory could not hold what a call needed (it holds at most
+ * 2 GiB). Nothing of the call is left behind; the engine and its poets go on.
+ */
+export class BardolexMemoryError extends RangeError {}
 
 export interface PoemSettings {
   /** 0 to 4294967295; the current time in seconds when left out, as the command does. */
@@ -48,11 +56,24 @@ export interface RunResult<T extends Text = string> {
   status: number;
 }
 
+export interface Note<T extends Text = string> {
+  /** The line the note is about, from 1; 0 for the file as a whole. */
+  line: number;
+  message: T;
+}
+
+/**
+ * A finding as `bardolex-lint --format=json` writes it: with `{ bytes: true }`
+ * its texts are UTF-8, a byte that is no UTF-8 read as U+FFFD (the report
+ * keeps every byte).
+ */
 export interface Finding<T extends Text = string> {
   /** The line of the file, from 1; 0 for the file as a whole. */
   line: number;
   severity: 'error' | 'warning';
   message: T;
+  /** What follows from the finding, each with its own line. */
+  notes: Note<T>[];
 }
 
 export interface LintResult<T extends Text = string> {
@@ -60,7 +81,7 @@ export interface LintResult<T extends Text = string> {
   status: number;
   /** Exactly what bardolex-lint prints. */
   report: T;
-  /** The report's findings, in its order. */
+  /** The report's findings, in its order, whatever the name holds. */
   findings: Finding<T>[];
 }
 
@@ -77,7 +98,10 @@ export interface Bardolex {
   run(args: Text[], files?: Record<string, Text>): RunResult<string>;
   run(args: Text[], files: Record<string, Text> | undefined, options: { bytes: true }): RunResult<Uint8Array>;
   run(args: Text[], options: { bytes: true }): RunResult<Uint8Array>;
-  /** Lints a poet file as `bardolex-lint NAME` lints a file holding these bytes. */
+  /**
+   * Lints a poet file as `bardolex-lint NAME` lints a file holding these
+   * bytes. A name may hold any character, a NUL or a line feed too.
+   */
   lint(text: Text, name?: string): LintResult<string>;
   lint(text: Text, name: string | undefined, options: { bytes: true }): LintResult<Uint8Array>;
   lint(text: Text, options: { bytes: true }): LintResult<Uint8Array>;

@@ -3,16 +3,14 @@
 // against the native commands, its keyboard use and its sizes. Measures and
 // prints the targets, and takes screenshots into build-wasm/screenshots/.
 //   node --test wasm/tests/playground.browser.mjs
-// CHROMIUM names the browser when it is not on the PATH as chromium; with
-// BARDOLEX_UPDATE_SCREENSHOT=1 the README's screenshot in doc/ is renewed.
+// With BARDOLEX_UPDATE_SCREENSHOT=1 the README's screenshot in doc/ is renewed.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
+import { launchChromium } from './browser.mjs';
 import {
   bundled, nativeFindings, nativePoem, pagePath, runBardolex, sourceDir, wasmBuild,
 } from './support.mjs';
@@ -20,17 +18,6 @@ import {
 const PAGE_LIMIT = 1_000_000; // bytes
 const FIRST_POEM_LIMIT = 1000; // ms from opening the page
 const FRAME = 16; // ms from a keystroke to lint and poem on screen
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(folder, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on the PATH: apt-get install chromium, or set CHROMIUM');
-}
 
 const decode = (bytes) => new TextDecoder().decode(bytes);
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
@@ -42,9 +29,7 @@ let browser;
 let context;
 const problems = []; // console errors, page errors and requests off the disk
 before(async () => {
-  // Chromium's sandbox cannot start as root.
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   context.on('request', (request) => {
     if (!/^(file|data|blob):/.test(request.url())) problems.push(`request: ${request.url()}`);
