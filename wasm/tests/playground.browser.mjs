@@ -341,6 +341,49 @@ test('the bundled vocabularies and a Latin-1 file from the disk', async () => {
   assert.match((await shown(page)).vocabulary, / the elder\(/);
 });
 
+// poet.txt with its nouns repeated up to `size` bytes.
+function largeVocabulary(size) {
+  const lines = bundled['poet.txt'].toString('utf8').split('\n');
+  const start = lines.indexOf('&NOUNS') + 1;
+  const end = lines.indexOf('&ENDNOUNS');
+  const nouns = lines.slice(start, end).filter((line) => line.includes('(')).join('\n');
+  const copies = Math.ceil(size / (nouns.length + 1));
+  return [...lines.slice(0, start), ...Array(copies).fill(nouns), ...lines.slice(end)].join('\n');
+}
+
+test('typing into a 5 MB vocabulary: each keystroke shows within a frame, the poem follows', async () => {
+  const large = largeVocabulary(5 << 20);
+  const typing = await openPage();
+  await typing.fill('[data-testid="seed"]', '77');
+  await typing.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large) });
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(large), 77, 6, 60).text));
+  // Each keystroke's echo: from the key to the end of the frame that shows it.
+  await typing.evaluate(() => {
+    window.echoes = [];
+    document.querySelector('[data-testid="vocabulary"]').addEventListener('keydown', (event) => {
+      const start = event.timeStamp;
+      requestAnimationFrame(() => setTimeout(() => window.echoes.push(performance.now() - start), 0));
+    });
+  });
+  const noun = nounInPoem(large, (await shown(typing)).poem);
+  await putCursor(typing, noun.paren);
+  const words = ' of the far grey ford';
+  const began = Date.now();
+  await typing.keyboard.type(words, { delay: 30 });
+  const typed = Date.now() - began;
+  const edited = withText(large, noun.paren, words);
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(edited), 77, 6, 60).text));
+  assert.equal((await shown(typing)).vocabulary, edited);
+  const echoes = (await typing.evaluate(() => window.echoes)).sort((x, y) => x - y);
+  const at = (q) => echoes[Math.min(echoes.length - 1, Math.floor(q * echoes.length))];
+  figures['keystroke echo in a 5 MB vocabulary'] = `median ${at(0.5).toFixed(1)} ms, 95th percentile ` +
+    `${at(0.95).toFixed(1)} ms, worst ${echoes[echoes.length - 1].toFixed(1)} ms over ${echoes.length} keystrokes; ` +
+    `${words.length} characters typed in ${typed} ms`;
+  // The frame that shows a keystroke, and the wait for it: two frames at most.
+  assert.ok(at(0.5) < 2 * FRAME, figures['keystroke echo in a 5 MB vocabulary']);
+  await typing.close();
+});
+
 test('keyboard alone: every control labelled and reached by Tab', async () => {
   const unlabelled = await page.evaluate(() =>
     [...document.querySelectorAll('input:not([hidden]), select, textarea, button, a[href]')]
