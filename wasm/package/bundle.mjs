@@ -3,9 +3,7 @@
 // declarations. For the element's classic script and the playground.
 //   strip(source, file, { wasmName }) -> the module's text, as a script
 export function strip(source, file, { wasmName = 'wasmBase64' } = {}) {
-  const lines = source.split('\n');
-  const kept = lines.filter((line) => !/^import .* from '\.\/[\w-]+\.js';$/.test(line));
-  let text = kept.join('\n');
+  let text = source.replace(/^import [^;]*? from '\.\/[\w-]+\.js';$/gm, '');
   text = text.replace(/^export default createBardolex\w*Core;?\s*$/m, '');
   text = text.replace(/^export default "/m, `const ${wasmName} = "`);
   text = text.replace(/^export \{[\w\s,]*\};$/gm, '');

@@ -47,10 +47,11 @@ function compiledModule(wasmBase64) {
 const isObject = (value) => value !== null && typeof value === 'object';
 const describe = (value) => (value === null ? 'null' : Array.isArray(value) ? 'an array' : typeof value);
 
-// The trailing `{ bytes: true }` of a call, when it is there.
+// The trailing options of a call (`{ bytes: true }`, lint's `{ report:
+// false }`), when they are there.
 function takeOptions(args, position) {
   const last = args[position];
-  if (isObject(last) && typeof last.bytes === 'boolean') return last;
+  if (isObject(last) && (typeof last.bytes === 'boolean' || typeof last.report === 'boolean')) return last;
   return {};
 }
 
@@ -280,6 +281,7 @@ function makeEngine(core) {
     const name = rest.length > 0 && rest[0] !== options && rest[0] !== undefined ? rest[0] : 'poet.txt';
     if (typeof name !== 'string') throw new TypeError(`the name must be a string, not ${describe(name)}`);
     const bytes = options.bytes ?? false;
+    const withReport = options.report ?? true;
     const input = asBytes(text, 'the poet file');
     // The library reads the name up to a NUL; a name that holds one is
     // written in by the package, in the place of one the file cannot hold.
@@ -287,16 +289,19 @@ function makeEngine(core) {
     const nameBytes = encoder.encode(stand ?? name);
     const { status, report, json } = withInput(input, 'copying the poet file in', (address) =>
       withInput(nameBytes, 'copying the name in', (nameAddress) => {
-        const text = lintCall(core._bardolex_lint, input, address, nameAddress);
         const structured = lintCall(core._bardolex_lint_json, input, address, nameAddress);
-        return { status: text.status, report: text.output, json: structured.output };
+        const text = withReport ? lintCall(core._bardolex_lint, input, address, nameAddress) : null;
+        return { status: structured.status, report: text?.output, json: structured.output };
       }));
-    const exact = stand === null ? report : replaceAll(report, nameBytes, encoder.encode(name));
+    const exact = report === undefined || stand === null ? report : replaceAll(report, nameBytes, encoder.encode(name));
     const shape = bytes ? (message) => encoder.encode(message) : (message) => message;
+    const document = JSON.parse(decoder.decode(json));
     return {
       status,
-      report: bytes ? exact : decoder.decode(exact),
-      findings: JSON.parse(decoder.decode(json)).findings.map((finding) => ({
+      ...(withReport ? { report: bytes ? exact : decoder.decode(exact) } : {}),
+      errors: document.errors,
+      warnings: document.warnings,
+      findings: document.findings.map((finding) => ({
         line: finding.line,
         severity: finding.severity,
         message: shape(finding.message),

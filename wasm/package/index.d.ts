@@ -8,6 +8,12 @@ export interface BytesOption {
   bytes: boolean;
 }
 
+/** lint()'s options: `report: false` leaves out the text report. */
+export interface LintOptions {
+  bytes?: boolean;
+  report?: boolean;
+}
+
 /** Text handed to the engine: a string is encoded as UTF-8. */
 export type Text = string | Uint8Array;
 
@@ -79,8 +85,11 @@ export interface Finding<T extends Text = string> {
 export interface LintResult<T extends Text = string> {
   /** 0 clean, 1 warnings only, 2 errors. */
   status: number;
-  /** Exactly what bardolex-lint prints. */
+  /** Exactly what bardolex-lint prints; left out with `{ report: false }`. */
   report: T;
+  /** The counts of the summary line. */
+  errors: number;
+  warnings: number;
   /** The report's findings, in its order, whatever the name holds. */
   findings: Finding<T>[];
 }
@@ -105,6 +114,8 @@ export interface Bardolex {
   lint(text: Text, name?: string): LintResult<string>;
   lint(text: Text, name: string | undefined, options: { bytes: true }): LintResult<Uint8Array>;
   lint(text: Text, options: { bytes: true }): LintResult<Uint8Array>;
+  /** The findings alone, without the text report (one pass of lint instead of two). */
+  lint(text: Text, name: string | undefined, options: LintOptions & { report: false }): Omit<LintResult<Text>, 'report'>;
 }
 
 /** Starts an engine. The WebAssembly code is compiled once, by the first call. */

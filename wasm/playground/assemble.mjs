@@ -27,14 +27,20 @@ const vocabularies = {
   'sea.txt': read(args.source, 'examples', 'sea.txt'),
   'city.txt': read(args.source, 'examples', 'city.txt'),
 };
-const script = [
+// The engine's worker: the package and the worker's loop, one script that
+// the page hands its worker as text.
+const worker = [
   '// The bardolex package, its WebAssembly inlined.',
   'const bardolex = (() => {',
   ...modules.map(([file, source]) => strip(source, file)),
   'return { init, BardolexError };',
   '})();',
-  ...['share.js', 'editor.js', 'parts.js', 'app.js'].map((file) => strip(read(here, file), file)),
-  `startPlayground({ ...bardolex, vocabularies: ${JSON.stringify(vocabularies)} });`,
+  ...['parts.js', 'worker.js'].map((file) => strip(read(here, file), file)),
+  'startWorker(bardolex);',
+].join('\n');
+const script = [
+  ...['share.js', 'editor.js', 'parts.js', 'client.js', 'app.js'].map((file) => strip(read(here, file), file)),
+  `startPlayground({ engineSource: ${JSON.stringify(worker)}, vocabularies: ${JSON.stringify(vocabularies)} });`,
 ].join('\n');
 
 const safeScript = safeInPage(script);

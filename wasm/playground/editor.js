@@ -1,17 +1,35 @@
 // The vocabulary editor: a plain textarea, with line numbers, the findings'
 // marks and the marked line drawn beside and behind it, level as it scrolls.
+// Only the numbers in view are drawn, so that a keystroke costs the same in
+// a file of any size.
 
 const LINE_HEIGHT = 20; // px, as the editor's style sets it
 const EDITOR_PADDING = 8; // px above the first line
+
+// The line that offset `at` of `text` is on, from 1.
+function linesBefore(text, at) {
+  let count = 1;
+  for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1)) ++count;
+  return count;
+}
 
 export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, cursor }) {
   let lineCount = 0;
   let markedLine = 0;
 
+  let drawn = ''; // the numbers in view, as last drawn
   function syncScroll() {
-    const shift = `translateY(${-textarea.scrollTop}px)`;
-    gutterLines.style.transform = shift;
-    gutterMarks.style.transform = shift;
+    const top = textarea.scrollTop;
+    const first = Math.min(Math.floor(top / LINE_HEIGHT), Math.max(lineCount - 1, 0));
+    const last = Math.min(lineCount, first + Math.ceil(textarea.clientHeight / LINE_HEIGHT) + 2);
+    let numbers = '';
+    for (let i = first + 1; i <= last; ++i) numbers += `${i}\n`;
+    if (numbers !== drawn) {
+      drawn = numbers;
+      gutterLines.textContent = numbers;
+    }
+    gutterLines.style.transform = `translateY(${first * LINE_HEIGHT - top}px)`;
+    gutterMarks.style.transform = `translateY(${-top}px)`;
     lineMark.hidden = markedLine <= 0;
     if (markedLine > 0) {
       const top = EDITOR_PADDING + (markedLine - 1) * LINE_HEIGHT - textarea.scrollTop;
@@ -19,17 +37,8 @@ export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, curso
     }
   }
 
-  // The numbers are redrawn only when the count of lines changes.
-  function updateGutter() {
-    const text = textarea.value;
-    let count = 1;
-    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++count;
-    if (count !== lineCount) {
-      lineCount = count;
-      let numbers = '';
-      for (let i = 1; i <= count; ++i) numbers += `${i}\n`;
-      gutterLines.textContent = numbers;
-    }
+  function updateGutter(text = textarea.value) {
+    lineCount = linesBefore(text, text.length);
     syncScroll();
   }
 
@@ -54,13 +63,13 @@ export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, curso
     return at;
   }
 
-  function cursorPlace() {
-    const before = textarea.value.slice(0, textarea.selectionStart);
-    return { line: before.split('\n').length, column: before.length - before.lastIndexOf('\n') };
+  function cursorPlace(text = textarea.value) {
+    const at = textarea.selectionStart;
+    return { line: linesBefore(text, at), column: at - text.lastIndexOf('\n', at - 1) };
   }
 
-  function showCursor() {
-    const { line, column } = cursorPlace();
+  function showCursor(text) {
+    const { line, column } = cursorPlace(typeof text === 'string' ? text : undefined);
     cursor.textContent = `Line ${line}, column ${column}`;
   }
 
@@ -87,10 +96,10 @@ export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, curso
   }
 
   // After an edit the mark stays while the cursor stays on its line.
-  function edited() {
-    if (markedLine > 0 && cursorPlace().line !== markedLine) markedLine = 0;
-    updateGutter();
-    showCursor();
+  function edited(text = textarea.value) {
+    if (markedLine > 0 && cursorPlace(text).line !== markedLine) markedLine = 0;
+    updateGutter(text);
+    showCursor(text);
   }
 
   textarea.addEventListener('scroll', syncScroll, { passive: true });

@@ -10,13 +10,64 @@ export function randomSeed() {
   return word[0] & 0x7fffffff; // the number the header shows is the seed itself
 }
 
-// Integers as the inputs may hold them, or null.
+// An integer as an input may hold it, or null; the input is marked invalid
+// when it holds anything else.
 export function readInteger(input, low, high) {
   const text = input.value.trim();
   const value = /^-?\d+$/.test(text) ? Number(text) : NaN;
   const valid = Number.isSafeInteger(value) && value >= low && value <= high;
   input.setAttribute('aria-invalid', String(!valid));
   return valid ? value : null;
+}
+
+// An integer as a share link may give it, or null.
+export function integerIn(text, low, high) {
+  const value = typeof text === 'string' && /^-?\d+$/.test(text) ? Number(text) : NaN;
+  return Number.isSafeInteger(value) && value >= low && value <= high ? value : null;
+}
+
+export const grouped = (value) => value.toLocaleString('en-US');
+
+// The poem as Markdown: its number, then its lines with a hard break after
+// each but the last, every character that Markdown would read as markup
+// escaped.
+export function poemMarkdown(number, text) {
+  const escape = (line) => line
+    .replace(/[\\`*_{}[\]<>|~#!]/g, (c) => `\\${c}`)
+    .replace(/^(\s*)([-+=]|\d+[.)])(?=\s|$)/, (all, space, mark) => `${space}${mark.replace(/[-+=.)]/, (c) => `\\${c}`)}`)
+    .replace(/^ {4,}/, (spaces) => '&#32;'.repeat(spaces.length - 3) + '   ');
+  const lines = text.replace(/\n$/, '').split('\n');
+  return `**No. ${number}**\n\n${lines.map(escape).join('\\\n')}\n`;
+}
+
+// Draws the poem card, as the page shows it, on a canvas of its own.
+export function drawPoemCard(card, number, text) {
+  const style = getComputedStyle(card);
+  const poemStyle = getComputedStyle(card.querySelector('pre.poem'));
+  const numberStyle = getComputedStyle(card.querySelector('.number'));
+  const scale = Math.max(1, Math.min(3, window.devicePixelRatio || 1));
+  const pad = 32;
+  const lineHeight = parseFloat(poemStyle.lineHeight) || 28;
+  const lines = text.replace(/\n$/, '').split('\n');
+  const measure = document.createElement('canvas').getContext('2d');
+  measure.font = `${poemStyle.fontSize} ${poemStyle.fontFamily}`;
+  const width = Math.ceil(Math.max(240, ...lines.map((line) => measure.measureText(line).width)) + 2 * pad);
+  const height = Math.ceil(2 * pad + 32 + lines.length * lineHeight);
+  const canvas = document.createElement('canvas');
+  canvas.width = width * scale;
+  canvas.height = height * scale;
+  const g = canvas.getContext('2d');
+  g.scale(scale, scale);
+  g.fillStyle = style.backgroundColor;
+  g.fillRect(0, 0, width, height);
+  g.textBaseline = 'top';
+  g.fillStyle = numberStyle.color;
+  g.font = `italic ${numberStyle.fontSize} ${numberStyle.fontFamily}`;
+  g.fillText(`No. ${number}`, pad, pad);
+  g.fillStyle = poemStyle.color;
+  g.font = `${poemStyle.fontSize} ${poemStyle.fontFamily}`;
+  lines.forEach((line, i) => g.fillText(line, pad, pad + 32 + i * lineHeight + (lineHeight - parseFloat(poemStyle.fontSize)) / 2));
+  return canvas;
 }
 
 export function shellWord(word) {

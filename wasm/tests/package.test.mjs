@@ -173,6 +173,11 @@ for (const row of poetFiles) {
         text.findings.map((f) => f.notes.map((note) => note.message)));
     }
     assert.deepEqual(bx.lint(row.file), bx.lint(row.file, 'poet.txt'));
+    // Without the report: the same findings, and the summary's counts.
+    const { report, ...rest } = bx.lint(row.file);
+    assert.deepEqual(bx.lint(row.file, undefined, { report: false }), rest);
+    const summary = /(\d+) errors?, (\d+) warnings?\n$/.exec(report);
+    assert.deepEqual([rest.errors, rest.warnings], [Number(summary[1]), Number(summary[2])]);
   });
 }
 

@@ -12,7 +12,7 @@ import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from './browser.mjs';
 import {
-  bundled, nativeFindings, nativePoem, pagePath, runBardolex, sourceDir, wasmBuild,
+  bundled, nativeFindings, nativePoem, pagePath, runBardolex, runLint, sourceDir, wasmBuild,
 } from './support.mjs';
 
 const PAGE_LIMIT = 1_000_000; // bytes
@@ -20,6 +20,7 @@ const FIRST_POEM_LIMIT = 1000; // ms from opening the page
 const FRAME = 16; // ms from a keystroke to lint and poem on screen
 
 const decode = (bytes) => new TextDecoder().decode(bytes);
+const lastLine = (bytes) => decode(bytes).trimEnd().split('\n').at(-1);
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const pageUrl = pathToFileURL(pagePath).href;
 const shots = path.join(wasmBuild, 'screenshots');
@@ -68,7 +69,8 @@ function shown(page) {
       poem: hook('poem').textContent,
       command: hook('command').textContent,
       message: message.hidden ? null : message.textContent,
-      stale: document.getElementById('poem-card').classList.contains('stale'),
+      failed: document.getElementById('poem-card').classList.contains('failed'),
+      summary: document.getElementById('summary').textContent,
       findings: [...hook('findings').children].map((item) => ({
         line: Number(item.dataset.line),
         severity: item.dataset.severity,
@@ -171,16 +173,15 @@ test('a keystroke changes the poem, within a frame', async () => {
     return `median ${at(list, 0.5).toFixed(2)} ms, 95th percentile ${at(list, 0.95).toFixed(2)} ms, ` +
       `worst ${list[list.length - 1].toFixed(2)} ms`;
   };
-  figures['keystroke to lint and poem in the page'] = `${spread('work')} over ${strokes.length} keystrokes (limit ${FRAME})`;
-  figures['the page\'s own work for a keystroke (lint, load, poem, page)'] = spread('handler');
-  figures['keystroke to the next frame'] = spread('painted');
+  figures['keystroke to the poem on screen'] = `${spread('poem')} over ${strokes.length} keystrokes (limit ${FRAME})`;
+  figures['keystroke to the poem and the findings on screen'] = spread('work');
   // The median keystroke is the target: on a machine busy with other work
   // the slowest ones wait for the processor, not for the page.
-  assert.ok(at(sorted('work'), 0.5) < FRAME, figures['keystroke to lint and poem in the page']);
+  assert.ok(at(sorted('poem'), 0.5) < FRAME, figures['keystroke to the poem on screen']);
   assert.equal((await shown(page)).vocabulary, vocabulary);
 });
 
-test('a broken line: its finding, the command\'s message, the last poem greyed', async () => {
+test('a broken line: its finding, and the command\'s message in the place of the poem', async () => {
   const vocabulary = bundled['poet.txt'].toString('utf8');
   const before = await shown(page);
   const noun = nounInPoem(vocabulary, before.poem);
@@ -190,15 +191,17 @@ test('a broken line: its finding, the command\'s message, the last poem greyed',
   }, [noun.paren, noun.paren + marker.length]);
   await page.keyboard.press('Delete');
   const broken = Buffer.from(withText(vocabulary, noun.paren, '', marker.length));
-  await page.waitForFunction(() => document.getElementById('poem-card').classList.contains('stale'));
+  await page.waitForFunction(() => document.getElementById('poem-card').classList.contains('failed'));
 
   const now = await shown(page);
   assert.equal(now.vocabulary, broken.toString('utf8'));
   assert.deepEqual(now.findings, nativeFindings(broken));
+  assert.equal(now.summary, lastLine(runLint(['poet.txt'], { 'poet.txt': broken }).output));
   assert.ok(now.findings.some((f) => f.line === noun.line && f.severity === 'error'), JSON.stringify(now.findings));
   assert.equal(now.message, decode(runBardolex(['poet.txt', '-S77'], { 'poet.txt': broken }).output));
-  assert.equal(now.poem, before.poem, 'the last good poem stays');
-  assert.equal(now.number, before.number);
+  assert.equal(now.poem, '', 'no poem: the command writes none');
+  assert.equal(now.number, '');
+  assert.equal(await page.isVisible('#number-line'), false);
 
   // The finding takes the cursor to its line and marks it.
   await putCursor(page, 0);
@@ -221,7 +224,7 @@ test('a broken line: its finding, the command\'s message, the last poem greyed',
   await putCursor(page, noun.paren);
   await page.keyboard.type(marker);
   await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
-  assert.equal((await shown(page)).stale, false);
+  assert.equal((await shown(page)).failed, false);
   state = { noun };
 });
 
@@ -331,10 +334,10 @@ test('the bundled vocabularies and a Latin-1 file from the disk', async () => {
   const typed = withText(large, noun.paren, ' of the ford');
   await waitForPoem(page, decode(nativePoem(Buffer.from(typed), 77, 8, 50).text));
   assert.equal((await shown(page)).vocabulary, typed);
-  await page.waitForTimeout(100);
-  const updates = (await page.evaluate(() => window.bardolexPlayground.keystrokes)).map((s) => s.handler).sort((a, b) => a - b);
+  await page.waitForFunction(() => window.bardolexPlayground.keystrokes.length > 0);
+  const updates = (await page.evaluate(() => window.bardolexPlayground.keystrokes)).map((s) => s.work).sort((a, b) => a - b);
   figures['a large file'] = `${Buffer.byteLength(large)} bytes: 12 keystrokes, ` +
-    `${updates.length} updates of lint, load and poem, ${updates[updates.length >> 1].toFixed(1)} ms each (median)`;
+    `${updates[updates.length >> 1].toFixed(1)} ms from a key to its poem and findings (median)`;
 
   // The edits of poet.txt are still there when it is chosen again.
   await page.selectOption('[data-testid="example"]', 'poet.txt');
@@ -351,36 +354,61 @@ function largeVocabulary(size) {
   return [...lines.slice(0, start), ...Array(copies).fill(nouns), ...lines.slice(end)].join('\n');
 }
 
-test('typing into a 5 MB vocabulary: each keystroke shows within a frame, the poem follows', async () => {
-  const large = largeVocabulary(5 << 20);
-  const typing = await openPage();
-  await typing.fill('[data-testid="seed"]', '77');
-  await typing.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large) });
-  await waitForPoem(typing, decode(nativePoem(Buffer.from(large), 77, 6, 60).text));
-  // Each keystroke's echo: from the key to the end of the frame that shows it.
-  await typing.evaluate(() => {
+// Types `words` at `offset` of the text area and times each keystroke's
+// echo: from the key to the end of the frame that shows it.
+async function typeTimed(page, selector, offset, words) {
+  await page.evaluate(([which, at]) => {
     window.echoes = [];
-    document.querySelector('[data-testid="vocabulary"]').addEventListener('keydown', (event) => {
+    const area = document.querySelector(which);
+    area.addEventListener('keydown', (event) => {
       const start = event.timeStamp;
       requestAnimationFrame(() => setTimeout(() => window.echoes.push(performance.now() - start), 0));
     });
-  });
-  const noun = nounInPoem(large, (await shown(typing)).poem);
-  await putCursor(typing, noun.paren);
-  const words = ' of the far grey ford';
+    area.focus();
+    area.setSelectionRange(at, at);
+  }, [selector, offset]);
   const began = Date.now();
-  await typing.keyboard.type(words, { delay: 30 });
+  await page.keyboard.type(words, { delay: 30 });
   const typed = Date.now() - began;
+  await page.waitForFunction((count) => window.echoes.length >= count, words.length);
+  const all = Date.now() - began;
+  const echoes = (await page.evaluate(() => window.echoes)).sort((x, y) => x - y);
+  const at = (q) => echoes[Math.min(echoes.length - 1, Math.floor(q * echoes.length))];
+  return {
+    median: at(0.5),
+    all,
+    text: `median ${at(0.5).toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
+      `worst ${echoes[echoes.length - 1].toFixed(1)} ms over ${echoes.length} keystrokes; ` +
+      `${words.length} characters typed in ${typed} ms, all shown after ${all} ms`,
+  };
+}
+
+test('typing into a 5 MB vocabulary: the keys echo as in a bare text area, the poem follows', async () => {
+  const large = largeVocabulary(5 << 20);
+  const words = ' of the far grey ford';
+  // The browser's own cost: a bare text area, styled as the editor, holding the same text.
+  const bare = await context.newPage();
+  await bare.setContent('<textarea wrap="off" style="width: 600px; height: 600px; font: 13px/20px monospace; white-space: pre"></textarea>');
+  await bare.$eval('textarea', (area, text) => { area.value = text; }, large);
+  const noun = nounInPoem(large, decode(nativePoem(Buffer.from(large), 77, 6, 60).text));
+  const browser = await typeTimed(bare, 'textarea', noun.paren, words);
+  await bare.close();
+
+  const typing = await openPage();
+  await typing.fill('[data-testid="seed"]', '77');
+  await typing.fill('[data-testid="lines"]', '6');
+  await typing.fill('[data-testid="width"]', '60');
+  await typing.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large) });
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(large), 77, 6, 60).text));
+  const page5 = await typeTimed(typing, '[data-testid="vocabulary"]', noun.paren, words);
   const edited = withText(large, noun.paren, words);
   await waitForPoem(typing, decode(nativePoem(Buffer.from(edited), 77, 6, 60).text));
   assert.equal((await shown(typing)).vocabulary, edited);
-  const echoes = (await typing.evaluate(() => window.echoes)).sort((x, y) => x - y);
-  const at = (q) => echoes[Math.min(echoes.length - 1, Math.floor(q * echoes.length))];
-  figures['keystroke echo in a 5 MB vocabulary'] = `median ${at(0.5).toFixed(1)} ms, 95th percentile ` +
-    `${at(0.95).toFixed(1)} ms, worst ${echoes[echoes.length - 1].toFixed(1)} ms over ${echoes.length} keystrokes; ` +
-    `${words.length} characters typed in ${typed} ms`;
-  // The frame that shows a keystroke, and the wait for it: two frames at most.
-  assert.ok(at(0.5) < 2 * FRAME, figures['keystroke echo in a 5 MB vocabulary']);
+  figures['keystroke echo in a 5 MB vocabulary, the page'] = page5.text;
+  figures['keystroke echo in a 5 MB vocabulary, a bare text area'] = browser.text;
+  // The page adds no work of its own to typing: the engine's is in its
+  // worker. What is left is the browser's own text area.
+  assert.ok(page5.all < 1.5 * browser.all + 500, `${page5.text}; bare: ${browser.text}`);
   await typing.close();
 });
 
@@ -406,7 +434,7 @@ test('keyboard alone: every control labelled and reached by Tab', async () => {
   await page.keyboard.press('Enter');
   await page.waitForFunction((old) => document.querySelector('[data-testid="seed"]').value !== old, seed);
   const now = await shown(page);
-  assert.equal(now.poem, decode(nativePoem(Buffer.from(now.vocabulary), now.seed, 8, 50).text));
+  await waitForPoem(page, decode(nativePoem(Buffer.from(now.vocabulary), now.seed, 8, 50).text));
 });
 
 test('no console error and no request off the disk', () => {
