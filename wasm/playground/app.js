@@ -42,7 +42,7 @@ export async function startPlayground({ engineSource, vocabularies }) {
   const problemOf = { seed: $('seed-problem'), lines: $('lines-problem'), width: $('width-problem') };
   const editor = makeEditor({
     textarea: ui.textarea, gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
-    lineMark: $('line-mark'), cursor: $('cursor'),
+    lineMark: $('line-mark'), cursor: $('cursor'), sideways: $('sideways'),
   });
   const metrics = { firstPoem: null, keystrokes: [] };
   window.bardolexPlayground = metrics;
@@ -314,7 +314,9 @@ export async function startPlayground({ engineSource, vocabularies }) {
         saved.documents = { [saved.name]: { text: saved.text, latin1: saved.latin1, crlf: saved.crlf } };
       }
       for (const [name, file] of Object.entries(saved.documents ?? {})) {
-        if (typeof file?.text === 'string') edits.set(name, { text: file.text, latin1: file.latin1 === true, crlf: file.crlf === true });
+        if (typeof file?.text !== 'string') continue;
+        edits.set(name, { text: file.text, latin1: file.latin1 === true, crlf: file.crlf === true });
+        addOption(name);
       }
       return saved;
     } catch {

@@ -13,7 +13,21 @@ function linesBefore(text, at) {
   return count;
 }
 
-export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, cursor }) {
+export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, cursor, sideways }) {
+  const touch = matchMedia('(pointer: coarse)');
+  // The slider that scrolls long lines on a touch screen, kept level with
+  // the text and as long as its widest line.
+  function updateSideways() {
+    if (!sideways || !touch.matches) return;
+    const room = textarea.scrollWidth - textarea.clientWidth;
+    sideways.hidden = room <= 0;
+    sideways.max = String(Math.max(room, 0));
+    sideways.value = String(textarea.scrollLeft);
+  }
+  sideways?.addEventListener('input', () => { textarea.scrollLeft = Number(sideways.value); });
+  touch.addEventListener?.('change', updateSideways);
+  new ResizeObserver(updateSideways).observe(textarea);
+
   let lineCount = 0;
   let markedLine = 0;
 
@@ -30,6 +44,7 @@ export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, curso
     }
     gutterLines.style.transform = `translateY(${first * LINE_HEIGHT - top}px)`;
     gutterMarks.style.transform = `translateY(${-top}px)`;
+    if (sideways && !sideways.hidden) sideways.value = String(textarea.scrollLeft);
     lineMark.hidden = markedLine <= 0;
     if (markedLine > 0) {
       const top = EDITOR_PADDING + (markedLine - 1) * LINE_HEIGHT - textarea.scrollTop;
@@ -40,6 +55,7 @@ export function makeEditor({ textarea, gutterLines, gutterMarks, lineMark, curso
   function updateGutter(text = textarea.value) {
     lineCount = linesBefore(text, text.length);
     syncScroll();
+    updateSideways();
   }
 
   // A mark in the gutter for each finding that has a line.

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
@@ -435,6 +436,164 @@ test('keyboard alone: every control labelled and reached by Tab', async () => {
   await page.waitForFunction((old) => document.querySelector('[data-testid="seed"]').value !== old, seed);
   const now = await shown(page);
   await waitForPoem(page, decode(nativePoem(Buffer.from(now.vocabulary), now.seed, 8, 50).text));
+});
+
+// A share link as the page writes one, uncompressed or deflated.
+function linkTo({ name = 'poet.txt', bytes, seed = '77', lines = '6', width = '60', deflated = false }) {
+  const encoded = (data) => Buffer.from(data).toString('base64url');
+  const params = new URLSearchParams({ n: name, s: seed, l: lines, w: width });
+  params.set(deflated ? 'z' : 't', encoded(deflated ? zlib.deflateRawSync(bytes) : bytes));
+  return `${pageUrl}#${params}`;
+}
+const settle = (p) => p.waitForSelector('[data-testid="share"]:not([data-pending])');
+
+test('a link\'s settings out of range are refused with a message, and never kept', async () => {
+  const cases = [
+    { lines: '1000000', refused: /lines "1000000"/ },
+    { lines: '2147483647', refused: /lines "2147483647"/ },
+    { seed: '-1', refused: /seed "-1"/ },
+    { width: '99999999999', refused: /width "99999999999"/ },
+    { lines: 'x', seed: '4294967296', refused: /seed "4294967296", lines "x"/ },
+  ];
+  for (const { refused, ...settings } of cases) {
+    const linked = await openPage(linkTo({ bytes: bundled['sea.txt'], name: 'sea.txt', ...settings }));
+    const now = await shown(linked);
+    assert.match(await linked.textContent('[data-testid="link-note"]'), refused, JSON.stringify(settings));
+    assert.equal(now.lines, settings.lines ? '6' : '6');
+    const seed = settings.seed ? now.seed : '77';
+    assert.equal(now.seed, seed);
+    assert.equal(now.width, '60');
+    await waitForPoem(linked, decode(nativePoem(bundled['sea.txt'], Number(seed), 6, 60).text));
+    await settle(linked);
+    await linked.close();
+    // The next visit, without the link, takes none of it.
+    const later = await openPage();
+    const kept = await shown(later);
+    for (const [name, value] of Object.entries(settings)) assert.notEqual(kept[name], value, name);
+    await later.close();
+  }
+});
+
+test('a link whose vocabulary expands past 8 MB is refused, and the page goes on', async () => {
+  const bomb = Buffer.alloc(100 << 20, 'a');
+  const href = linkTo({ bytes: bomb, deflated: true });
+  figures['the 100 MB link'] = `${href.length - pageUrl.length} characters`;
+  const began = Date.now();
+  const linked = await openPage(href);
+  figures['a 100 MB link refused after'] = `${Date.now() - began} ms`;
+  assert.match(await linked.textContent('[data-testid="link-note"]'), /larger than 8 MB/);
+  const now = await shown(linked);
+  assert.ok(now.vocabulary.length < 1 << 20 && now.poem.length > 0, 'the last session opens instead');
+  await linked.close();
+});
+
+test('a link opens beside the edits saved under its name', async () => {
+  const first = await openPage();
+  await first.selectOption('[data-testid="example"]', 'city.txt');
+  await putCursor(first, 0);
+  await first.keyboard.type('; my own note\n');
+  await settle(first);
+  const mine = (await shown(first)).vocabulary;
+  await first.close();
+
+  const theirs = `; their note\n${bundled['city.txt'].toString('utf8')}`;
+  const linked = await openPage(linkTo({ name: 'city.txt', bytes: Buffer.from(theirs), seed: '5' }));
+  const opened = await shown(linked);
+  assert.equal(opened.example, 'city (shared).txt');
+  assert.equal(opened.vocabulary, theirs);
+  assert.equal(opened.command, "bardolex 'city (shared).txt' -S5 -L6 -W60");
+  await waitForPoem(linked, decode(nativePoem(Buffer.from(theirs), 5, 6, 60).text));
+  await linked.selectOption('[data-testid="example"]', 'city.txt');
+  assert.equal((await shown(linked)).vocabulary, mine);
+  await settle(linked);
+  await linked.close();
+  // Both are kept for the next visit.
+  const later = await openPage();
+  await later.selectOption('[data-testid="example"]', 'city.txt');
+  assert.equal((await shown(later)).vocabulary, mine);
+  await later.selectOption('[data-testid="example"]', 'city (shared).txt');
+  assert.equal((await shown(later)).vocabulary, theirs);
+  await later.close();
+});
+
+test('each input says what it takes, and the others go on working', async () => {
+  const inputs = await openPage();
+  await inputs.selectOption('[data-testid="example"]', 'poet.txt');
+  await inputs.fill('[data-testid="seed"]', '77');
+  await inputs.fill('[data-testid="lines"]', '6');
+  await inputs.fill('[data-testid="width"]', '60');
+  const file = Buffer.from((await shown(inputs)).vocabulary);
+  await inputs.fill('[data-testid="seed"]', '4294967296');
+  assert.match(await inputs.textContent('[data-testid="seed-problem"]'), /^Seed: a whole number from 0 to 4,294,967,295/);
+  assert.equal(await inputs.getAttribute('[data-testid="seed"]', 'aria-invalid'), 'true');
+  await inputs.fill('[data-testid="lines"]', '3');
+  await waitForPoem(inputs, decode(nativePoem(file, 77, 3, 60).text));
+  await inputs.fill('[data-testid="width"]', '-2147483649');
+  assert.match(await inputs.textContent('[data-testid="width-problem"]'), /^Width: a whole number from -2,147,483,648 to 2,147,483,647/);
+  await inputs.fill('[data-testid="seed"]', '4294967295');
+  assert.equal(await inputs.isVisible('[data-testid="seed-problem"]'), false);
+  await waitForPoem(inputs, decode(nativePoem(file, 4294967295, 3, 60).text));
+  // Past what the page draws: the first thousand lines, said so; the
+  // command keeps the count asked for.
+  await inputs.fill('[data-testid="width"]', '60');
+  await inputs.fill('[data-testid="lines"]', '100000');
+  await waitForPoem(inputs, decode(nativePoem(file, 4294967295, 1000, 60).text));
+  assert.match(await inputs.textContent('[data-testid="cap-note"]'), /at most 1,000 lines: this is the poem of -L1000; the command writes all 100,000/);
+  assert.equal((await shown(inputs)).command, 'bardolex poet.txt -S4294967295 -L100000 -W60');
+  await inputs.fill('[data-testid="lines"]', '6');
+  assert.equal(await inputs.isVisible('[data-testid="cap-note"]'), false);
+  await inputs.close();
+});
+
+test('Copy as Markdown and Save as image', async () => {
+  const tools = await openPage();
+  await tools.evaluate(() => {
+    window.copied = [];
+    navigator.clipboard.writeText = async (text) => { window.copied.push(text); };
+  });
+  await tools.fill('[data-testid="seed"]', '77');
+  await tools.fill('[data-testid="lines"]', '6');
+  const expected = decode(nativePoem(Buffer.from((await shown(tools)).vocabulary), 77, 6, (await shown(tools)).width).text);
+  await waitForPoem(tools, expected);
+  await tools.click('[data-testid="copy-markdown"]');
+  const [markdown] = await tools.evaluate(() => window.copied);
+  const [title, blank, ...verse] = markdown.replace(/\n$/, '').split('\n');
+  assert.deepEqual([title, blank], ['**No. 77**', '']);
+  const unescaped = verse.map((line, i) => (i < verse.length - 1 ? line.replace(/\\$/, '') : line)
+    .replace(/&#32;/g, ' ').replace(/\\([!-/:-@[-`{-~])/g, '$1'));
+  assert.deepEqual(unescaped, expected.replace(/\n$/, '').split('\n'));
+  assert.ok(verse.slice(0, -1).every((line) => line.endsWith('\\')), 'a hard break after each line but the last');
+
+  const [download] = await Promise.all([tools.waitForEvent('download'), tools.click('[data-testid="save-image"]')]);
+  assert.equal(download.suggestedFilename(), 'poem-77.png');
+  const png = fs.readFileSync(await download.path());
+  assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  assert.ok(width >= 240 && height > 6 * 20, `${width} x ${height}`);
+  await tools.close();
+});
+
+test('on a phone, long lines scroll sideways with a slider in sight', async () => {
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  try {
+    const small = await phone.newPage();
+    await small.goto(pageUrl);
+    await small.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    assert.equal(await small.$eval('[data-testid="vocabulary"]', (area) => area.scrollWidth > area.clientWidth), true,
+      'poet.txt has lines wider than a phone');
+    assert.equal(await small.isVisible('[data-testid="sideways"]'), true);
+    await small.$eval('[data-testid="sideways"]', (slider) => {
+      slider.value = slider.max;
+      slider.dispatchEvent(new Event('input'));
+    });
+    const scrolled = await small.$eval('[data-testid="vocabulary"]', (area) => area.scrollLeft);
+    assert.ok(scrolled > 0, `scrolled ${scrolled} px`);
+    assert.ok(await small.evaluate(() => document.documentElement.scrollWidth) <= 390);
+    await small.screenshot({ path: path.join(shots, 'playground-phone.png') });
+  } finally {
+    await phone.close();
+  }
+  assert.equal(await page.isVisible('[data-testid="sideways"]'), false);
 });
 
 test('no console error and no request off the disk', () => {
