@@ -41,11 +41,13 @@ export async function startPlayground({ engineSource, vocabularies }) {
   };
   const problemOf = { seed: $('seed-problem'), lines: $('lines-problem'), width: $('width-problem') };
   const editor = makeEditor({
-    textarea: ui.textarea, gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
+    textarea: ui.textarea, scroller: document.querySelector('.editor .scroller'),
+    gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
     lineMark: $('line-mark'), cursor: $('cursor'), sideways: $('sideways'),
   });
   const metrics = { firstPoem: null, keystrokes: [] };
   window.bardolexPlayground = metrics;
+  metrics.text = () => editor.text();
 
   // The file being edited, and where each file's text was before another
   // was chosen (kept in this browser too).
@@ -53,7 +55,7 @@ export async function startPlayground({ engineSource, vocabularies }) {
   const originals = new Map(Object.entries(vocabularies).map(([name, text]) => [name, { text, latin1: false, crlf: false }]));
   const edits = new Map();
 
-  function fileBytes(text = ui.textarea.value) {
+  function fileBytes(text = editor.text()) {
     const lines = doc.crlf ? text.replace(/\n/g, '\r\n') : text;
     if (!doc.latin1) return utf8.encode(lines);
     const bytes = new Uint8Array(lines.length);
@@ -199,23 +201,19 @@ export async function startPlayground({ engineSource, vocabularies }) {
   // The document: a bundled vocabulary, a file from the disk or a shared one.
   let opened = false;
   function openDocument({ name, text, latin1 = false, crlf = false }) {
-    if (opened) edits.set(doc.name, { text: ui.textarea.value, latin1: doc.latin1, crlf: doc.crlf });
+    if (opened) edits.set(doc.name, { text: editor.text(), latin1: doc.latin1, crlf: doc.crlf });
     opened = true;
     Object.assign(doc, { name, latin1, crlf });
     addOption(name);
     ui.example.value = name;
     ui.fileName.textContent = latin1 ? `${name} (Latin-1)` : name;
-    ui.textarea.value = text;
-    ui.textarea.scrollTop = 0;
-    ui.textarea.setSelectionRange(0, 0);
-    editor.unmark();
+    editor.setText(text);
     refresh();
-    editor.edited();
     updateRevert();
   }
   function updateRevert() {
     const original = originals.get(doc.name);
-    ui.revert.disabled = !original || original.text === ui.textarea.value;
+    ui.revert.disabled = !original || original.text === editor.text();
   }
 
   // A name for a shared file that keeps the edits saved under its own name.
@@ -284,7 +282,7 @@ export async function startPlayground({ engineSource, vocabularies }) {
     clearTimeout(saveTimer);
     ui.share.dataset.pending = 'true';
     saveTimer = setTimeout(() => {
-      const text = ui.textarea.value;
+      const text = editor.text();
       // A large file's link is made when it is asked for: compressing it
       // on every pause in typing would cost more than the typing.
       if (text.length <= MOST_STORED) updateShare();
@@ -366,8 +364,7 @@ export async function startPlayground({ engineSource, vocabularies }) {
   // A keystroke: the editor is brought up to date at once; the engine's
   // work goes to the worker, which gives the poem and findings when ready.
   ui.textarea.addEventListener('input', (event) => {
-    const text = ui.textarea.value;
-    editor.edited(text);
+    editor.edited();
     pendingStrokes.push(event.timeStamp);
     refresh();
   });

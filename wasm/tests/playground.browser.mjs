@@ -61,7 +61,7 @@ function shown(page) {
     const hook = (id) => document.querySelector(`[data-testid="${id}"]`);
     const message = document.getElementById('message');
     return {
-      vocabulary: hook('vocabulary').value,
+      vocabulary: window.bardolexPlayground.text(),
       example: hook('example').value,
       seed: hook('seed').value,
       lines: hook('lines').value,
