@@ -27,6 +27,12 @@ const RANGES = {
 const DEFAULTS = { lines: 6, width: 60 };
 
 const $ = (id) => document.getElementById(id);
+// Writes a text only when it changes (a write costs a layout), and hides
+// the element while it has none.
+function setText(element, text, hide = true) {
+  if (element.textContent !== text) element.textContent = text;
+  if (hide) element.hidden = text === '';
+}
 const utf8 = new TextEncoder();
 
 export async function startPlayground({ engineSource, vocabularies }) {
@@ -78,20 +84,17 @@ export async function startPlayground({ engineSource, vocabularies }) {
   function readSettings() {
     for (const [name, [low, high]] of Object.entries(RANGES)) {
       const value = readInteger(ui[name], low, high);
-      const problem = problemOf[name];
-      problem.hidden = value !== null;
-      problem.textContent = value === null
+      setText(problemOf[name], value === null
         ? `${name[0].toUpperCase()}${name.slice(1)}: a whole number from ${grouped(low)} to ${grouped(high)}; ` +
           `the poem keeps ${valid[name]}.`
-        : '';
+        : '');
       if (value !== null) valid[name] = value;
     }
     const drawn = Math.min(valid.lines, MOST_LINES);
-    ui.capNote.hidden = drawn === valid.lines;
-    ui.capNote.textContent = drawn === valid.lines ? ''
+    setText(ui.capNote, drawn === valid.lines ? ''
       : `The page draws at most ${grouped(MOST_LINES)} lines: this is the poem of -L${MOST_LINES}; ` +
-        `the command writes all ${grouped(valid.lines)}.`;
-    ui.command.textContent = `bardolex ${shellWord(doc.name)} -S${valid.seed} -L${valid.lines} -W${valid.width}`;
+        `the command writes all ${grouped(valid.lines)}.`);
+    setText(ui.command, `bardolex ${shellWord(doc.name)} -S${valid.seed} -L${valid.lines} -W${valid.width}`, false);
     return { seed: valid.seed, lines: drawn, width: valid.width };
   }
 
@@ -154,10 +157,13 @@ export async function startPlayground({ engineSource, vocabularies }) {
       ui.card.classList.add('failed');
       return;
     }
+    const same = shownPoem !== null && shownPoem.text === poem.text && shownPoem.number === poem.number;
     shownPoem = poem;
-    ui.number.textContent = String(poem.number);
-    ui.poem.textContent = poem.text;
-    fitPoemSoon();
+    if (!same) {
+      ui.number.textContent = String(poem.number);
+      ui.poem.textContent = poem.text;
+      fitPoemSoon();
+    }
     ui.message.hidden = true;
     ui.card.classList.remove('failed');
     if (metrics.firstPoem === null) metrics.firstPoem = performance.now();
@@ -189,8 +195,19 @@ export async function startPlayground({ engineSource, vocabularies }) {
   });
   const currentText = () => ({ bytes: fileBytes(), name: doc.name, latin1: doc.latin1 });
 
+  // A large file's text is handed over after the frame that shows the
+  // keystroke: copying megabytes would hold that frame up.
+  let handOver = 0;
   function refresh() {
-    engine.submit({ text: currentText, settings: readSettings() });
+    const settings = readSettings();
+    if (ui.textarea.value.length === editor.textLength()) {
+      engine.submit({ text: currentText, settings });
+    } else if (!handOver) {
+      handOver = requestAnimationFrame(() => setTimeout(() => {
+        handOver = 0;
+        engine.submit({ text: currentText, settings: readSettings() });
+      }, 0));
+    }
     scheduleSave();
   }
   function recomposePoem() {

@@ -60,6 +60,16 @@ export function makeEditor({ textarea, scroller, gutterLines, gutterMarks, lineM
   sideways?.addEventListener('input', () => { scroller.scrollLeft = Number(sideways.value); });
   touch.addEventListener?.('change', updateSideways);
 
+  let character = 0;
+  function characterWidth() {
+    if (!character) {
+      const measure = document.createElement('canvas').getContext('2d');
+      measure.font = getComputedStyle(textarea).font;
+      character = measure.measureText('M').width || 8;
+    }
+    return character;
+  }
+
   // The sizes that follow the text: the box, the textarea's height and width.
   function layout(shrink = false) {
     const value = textarea.value;
@@ -71,6 +81,12 @@ export function makeEditor({ textarea, scroller, gutterLines, gutterMarks, lineM
     if (shrink) {
       widest = 0;
       textarea.style.width = '100%';
+    } else {
+      // Measuring the textarea costs a layout of it: only when the line
+      // typed on may have grown past the width.
+      const at = textarea.selectionStart;
+      const line = value.indexOf('\n', at) - value.lastIndexOf('\n', at - 1);
+      if ((line + 8) * characterWidth() < Math.max(widest, textarea.clientWidth)) return;
     }
     const wanted = textarea.scrollWidth;
     if (wanted > widest && wanted > textarea.clientWidth) {
@@ -217,7 +233,9 @@ export function makeEditor({ textarea, scroller, gutterLines, gutterMarks, lineM
   new ResizeObserver(() => { syncScroll(); updateSideways(); }).observe(scroller);
 
   return {
-    text, setText, markFindings, goToLine, unmark, edited, showCursor,
+    text, setText, markFindings,
+    // The file's length, without making it (it is the window's for a small file).
+    textLength: () => before.length + textarea.value.length + after.length, goToLine, unmark, edited, showCursor,
     cursorLine: () => cursorPlace().line,
     hasMark: () => markedLine > 0,
   };
