@@ -155,8 +155,12 @@ export async function startPlayground({ engineSource, vocabularies }) {
       ui.poem.textContent = '';
       ui.number.textContent = '';
       ui.card.classList.add('failed');
+      ui.copyMarkdown.disabled = true;
+      ui.saveImage.disabled = true;
       return;
     }
+    ui.copyMarkdown.disabled = false;
+    ui.saveImage.disabled = false;
     const same = shownPoem !== null && shownPoem.text === poem.text && shownPoem.number === poem.number;
     shownPoem = poem;
     if (!same) {

@@ -484,6 +484,21 @@ test('a link\'s settings out of range are refused with a message, and never kept
   }
 });
 
+test('a link\'s file name may hold anything: the findings come whatever it holds', async () => {
+  const broken = Buffer.from(bundled['sea.txt'].toString('latin1').replace('&NOUNS\n', ''), 'latin1');
+  for (const name of ['a\0b.txt', 'two\nlines.txt', 'x:1: error: y']) {
+    const linked = await openPage(linkTo({ name, bytes: broken }));
+    await linked.waitForFunction(() => document.getElementById('poem-card').classList.contains('failed'));
+    await linked.waitForFunction(() => document.querySelectorAll('[data-testid="findings"] > li').length > 0);
+    const now = await shown(linked);
+    assert.deepEqual(now.findings, nativeFindings(broken), JSON.stringify(name));
+    assert.equal(now.summary, lastLine(runLint(['poet.txt'], { 'poet.txt': broken }).output));
+    assert.equal(now.message, decode(runBardolex(['poet.txt', '-S77'], { 'poet.txt': broken }).output));
+    assert.equal(await linked.isDisabled('[data-testid="copy-markdown"]'), true);
+    await linked.close();
+  }
+});
+
 test('a link whose vocabulary expands past 8 MB is refused, and the page goes on', async () => {
   const bomb = Buffer.alloc(100 << 20, 'a');
   const href = linkTo({ bytes: bomb, deflated: true });
