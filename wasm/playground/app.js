@@ -197,7 +197,9 @@ export async function startPlayground({ engineSource, vocabularies }) {
       firstResult();
     },
   });
-  const currentText = () => ({ bytes: fileBytes(), name: doc.name, latin1: doc.latin1 });
+  // The text goes to the worker as it is: the worker makes its bytes, so
+  // that a large file costs the page one copy and no encoding.
+  const currentText = () => ({ text: editor.text(), name: doc.name, latin1: doc.latin1, crlf: doc.crlf });
 
   // A large file's text is handed over after the frame that shows the
   // keystroke: copying megabytes would hold that frame up.

@@ -21,7 +21,7 @@ export function connectEngine(source, { onPoem, onLint, onProblem }) {
     const text = job.text ? job.text() : undefined;
     running = { id: ++count };
     if (text) lastText = running.id;
-    worker.postMessage({ id: running.id, text, settings: job.settings }, text ? [text.bytes.buffer] : []);
+    worker.postMessage({ id: running.id, text, settings: job.settings });
   }
 
   let lastText = 0; // the job of the newest text sent

@@ -2,7 +2,7 @@
 // so that lint, load and poem never hold up typing. Each job names a text
 // (when it changed) and the settings; the poem goes back first, then the
 // findings, which take longer.
-//   { id, text?: { bytes, name, latin1 }, settings?: { seed, lines, width } }
+//   { id, text?: { text, name, latin1, crlf }, settings?: { seed, lines, width } }
 //   -> { id, poem?: { number, text } | { failure } }, then for a text { id, lint }
 //      unless a newer text came first
 import { latin1Text } from './parts.js';
@@ -18,7 +18,19 @@ export function startWorker({ init, BardolexError }) {
     return `${error.message}\n`;
   };
 
-  function load({ bytes, name, latin1 }) {
+  // The file's bytes, as the editor's text stands for them: UTF-8, or
+  // Latin-1 one byte a character, with its CR LF line ends given back.
+  function fileBytes({ text, latin1, crlf }) {
+    const lines = crlf ? text.replace(/\n/g, '\r\n') : text;
+    if (!latin1) return new TextEncoder().encode(lines);
+    const bytes = new Uint8Array(lines.length);
+    for (let i = 0; i < lines.length; ++i) bytes[i] = lines.charCodeAt(i);
+    return bytes;
+  }
+
+  function load(file) {
+    const { name, latin1 } = file;
+    const bytes = fileBytes(file);
     current.poet?.close();
     current = { poet: null, failure: null, latin1, bytes, name };
     try {

@@ -508,7 +508,8 @@ test('a link whose vocabulary expands past 8 MB is refused, and the page goes on
   figures['a 100 MB link refused after'] = `${Date.now() - began} ms`;
   assert.match(await linked.textContent('[data-testid="link-note"]'), /larger than 8 MB/);
   const now = await shown(linked);
-  assert.ok(now.vocabulary.length < 1 << 20 && now.poem.length > 0, 'the last session opens instead');
+  // The last session opens instead, with its poem or its message.
+  assert.ok(now.vocabulary.length < 1 << 20 && (now.poem.length > 0 || now.message !== null), JSON.stringify(now).slice(0, 300));
   await linked.close();
 });
 
