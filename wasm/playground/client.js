@@ -11,7 +11,7 @@ export function connectEngine(source, { onPoem, onLint, onProblem }) {
     // A browser that makes no worker from the page's own script.
     const message = `This browser could not start the engine: ${error.message}\n`;
     setTimeout(() => onProblem(message), 0);
-    return { submit() {}, get idle() { return true; } };
+    return { submit() {} };
   }
   let running = null; // the job the worker has
   let waiting = null; // { text: () => {...} | null, settings }
@@ -39,10 +39,14 @@ export function connectEngine(source, { onPoem, onLint, onProblem }) {
       start(job);
     }
   });
-  worker.addEventListener('error', (event) => onProblem(`The engine stopped: ${event.message ?? 'an error'}\n`));
+  // A worker that fails (its memory refused, say) takes no more jobs.
+  worker.addEventListener('error', (event) => {
+    onProblem(`The engine stopped (${event.message ?? 'an error'}): reload the page.\n`);
+    running = { id: -1 };
+  });
 
   return {
-    // A new text (a function that gives its bytes, called when the job
+    // A new text (a function that gives the file, called when the job
     // starts) and/or new settings.
     submit({ text = null, settings = null }) {
       const job = {
@@ -51,9 +55,6 @@ export function connectEngine(source, { onPoem, onLint, onProblem }) {
       };
       if (running) waiting = job;
       else start(job);
-    },
-    get idle() {
-      return running === null && waiting === null;
     },
   };
 }

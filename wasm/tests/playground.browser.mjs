@@ -194,6 +194,8 @@ test('a broken line: its finding, and the command\'s message in the place of the
   await page.keyboard.press('Delete');
   const broken = Buffer.from(withText(vocabulary, noun.paren, '', marker.length));
   await page.waitForFunction(() => document.getElementById('poem-card').classList.contains('failed'));
+  // The findings follow the poem.
+  await page.waitForFunction((line) => document.querySelector(`[data-testid="findings"] li[data-line="${line}"]`), noun.line);
 
   const now = await shown(page);
   assert.equal(now.vocabulary, broken.toString('utf8'));
