@@ -27,6 +27,8 @@ const findings: Finding[] = bx.lint('x').findings;
 const report: Uint8Array = bx.lint('x', 'a.txt', { bytes: true }).report;
 const severity: 'error' | 'warning' = findings[0].severity;
 const notes: Note[] = findings[0].notes;
+const quick = bx.lint('x', undefined, { report: false });
+const counted: number = quick.errors + quick.warnings + quick.findings.length;
 const noteLine: number = notes[0].line;
 const element: BardolexPoemElement = document.createElement('bardolex-poem');
 const shown: ShownPoem | null = element.next() ?? element.poem;
@@ -35,7 +37,7 @@ const refused: RangeError = new BardolexMemoryError();
 try { bx.load(new Uint8Array(0), { bytes: true }); } catch (error) {
   if (error instanceof BardolexError) { const output: string | Uint8Array = error.output; console.log(output); }
 }
-console.log(version, text, bytes, number, run, runBytes, report, severity, noteLine, shown, refused);
+console.log(version, text, bytes, number, run, runBytes, report, severity, noteLine, shown, refused, counted);
 `;
 
 test('npm install ./bardolex-VERSION.tgz, then a poem', () => {
