@@ -415,6 +415,30 @@ test('typing into a 5 MB vocabulary: the keys echo as in a bare text area, the p
   const edited = withText(large, noun.paren, words);
   await waitForPoem(typing, decode(nativePoem(Buffer.from(edited), 77, 6, 60).text));
   assert.equal((await shown(typing)).vocabulary, edited);
+  // The editor holds a window of the file: at its end, the numbers, the
+  // cursor's place and an edit are the file's own.
+  await typing.$eval('.editor .scroller', (box) => { box.scrollTop = box.scrollHeight; });
+  await typing.waitForFunction(() => document.querySelector('[data-testid="vocabulary"]').offsetTop > 0);
+  await typing.evaluate(() => {
+    const area = document.querySelector('[data-testid="vocabulary"]');
+    area.focus({ preventScroll: true });
+    area.setSelectionRange(area.value.length, area.value.length);
+  });
+  await typing.keyboard.type(';x');
+  const lineCount = edited.split('\n').length;
+  const atEnd = await typing.evaluate(() => ({
+    text: window.bardolexPlayground.text(),
+    cursor: document.getElementById('cursor').textContent,
+    numbers: document.getElementById('gutter-lines').textContent.trim().split('\n').map(Number),
+  }));
+  assert.equal(atEnd.text, `${edited};x`);
+  assert.equal(atEnd.cursor, `Line ${lineCount}, column 3`);
+  assert.equal(atEnd.numbers.at(-1), lineCount);
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(`${edited};x`), 77, 6, 60).text));
+  // Back at the top, the first lines are there as they were.
+  await typing.$eval('.editor .scroller', (box) => { box.scrollTop = 0; });
+  await typing.waitForFunction(() => document.querySelector('[data-testid="vocabulary"]').offsetTop === 0);
+  assert.equal(await typing.$eval('[data-testid="vocabulary"]', (area) => area.value.slice(0, 40)), edited.slice(0, 40));
   figures['keystroke echo in a 5 MB vocabulary, the page'] = page5.text;
   figures['keystroke echo in a 5 MB vocabulary, a bare text area'] = browser.text;
   figures['keystroke echo in sea.txt'] = small.text;
