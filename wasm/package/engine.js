@@ -296,17 +296,18 @@ function makeEngine(core) {
     const exact = report === undefined || stand === null ? report : replaceAll(report, nameBytes, encoder.encode(name));
     const shape = bytes ? (message) => encoder.encode(message) : (message) => message;
     const document = JSON.parse(decoder.decode(json));
+    const findings = document.findings.map((finding) => ({
+      line: finding.line,
+      severity: finding.severity,
+      message: shape(finding.message),
+      notes: finding.notes.map((note) => ({ line: note.line, message: shape(note.message) })),
+    }));
     return {
       status,
       ...(withReport ? { report: bytes ? exact : decoder.decode(exact) } : {}),
       errors: document.errors,
       warnings: document.warnings,
-      findings: document.findings.map((finding) => ({
-        line: finding.line,
-        severity: finding.severity,
-        message: shape(finding.message),
-        notes: finding.notes.map((note) => ({ line: note.line, message: shape(note.message) })),
-      })),
+      findings,
     };
   }
 

@@ -68,11 +68,7 @@ export interface Note<T extends Text = string> {
   message: T;
 }
 
-/**
- * A finding as `bardolex-lint --format=json` writes it: with `{ bytes: true }`
- * its texts are UTF-8, a byte that is no UTF-8 read as U+FFFD (the report
- * keeps every byte).
- */
+/** A finding as `bardolex-lint --format=json` writes it, and its report's lines say it. */
 export interface Finding<T extends Text = string> {
   /** The line of the file, from 1; 0 for the file as a whole. */
   line: number;

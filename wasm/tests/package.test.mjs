@@ -168,9 +168,16 @@ for (const row of poetFiles) {
       const text = bx.lint(row.file, name);
       assert.equal(text.report, decode(expected.output));
       assert.deepEqual(text.findings, nativeFindings(row.file, name), `${row.name} as ${name}`);
-      assert.deepEqual(result.findings.map((f) => decode(f.message)), text.findings.map((f) => f.message));
-      assert.deepEqual(result.findings.map((f) => f.notes.map((note) => decode(note.message))),
-        text.findings.map((f) => f.notes.map((note) => note.message)));
+      // As bytes, each message is the report's own bytes for it.
+      const lines = [];
+      for (const finding of result.findings) {
+        lines.push([finding.line, finding.severity, finding.message]);
+        for (const note of finding.notes) lines.push([note.line, 'note', note.message]);
+      }
+      const expectedLines = Buffer.from(expected.output).toString('latin1').split('\n').slice(0, -2);
+      assert.deepEqual(lines.map(([line, kind, message]) =>
+        `${name}${line > 0 ? `:${line}` : ''}: ${kind}: ${Buffer.from(message).toString('latin1')}`), expectedLines,
+        `${row.name} as ${name}`);
     }
     assert.deepEqual(bx.lint(row.file), bx.lint(row.file, 'poet.txt'));
     // Without the report: the same findings, and the summary's counts.
