@@ -174,12 +174,11 @@ test('a keystroke changes the poem, within a frame', async () => {
     return `median ${at(list, 0.5).toFixed(2)} ms, 95th percentile ${at(list, 0.95).toFixed(2)} ms, ` +
       `worst ${list[list.length - 1].toFixed(2)} ms`;
   };
-  figures['keystroke to the poem on screen'] = `${spread('poem')} over ${strokes.length} keystrokes (limit ${2 * FRAME})`;
+  figures['keystroke to the poem on screen'] = `${spread('poem')} over ${strokes.length} keystrokes (limit ${FRAME})`;
   figures['keystroke to the poem and the findings on screen'] = spread('work');
   // The median keystroke is the target: on a machine busy with other work
-  // the slowest ones wait for the processor, not for the page. The poem
-  // comes from the engine's worker: in the frame after the keystroke's own.
-  assert.ok(at(sorted('poem'), 0.5) < 2 * FRAME, figures['keystroke to the poem on screen']);
+  // the slowest ones wait for the processor, not for the page.
+  assert.ok(at(sorted('poem'), 0.5) < FRAME, figures['keystroke to the poem on screen']);
   assert.equal((await shown(page)).vocabulary, vocabulary);
 });
 
