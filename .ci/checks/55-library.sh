@@ -43,6 +43,10 @@ poem77=$("$prefix/bin/bardolex" "$vocabulary" -S77 | sed -n '4,$p' | sed '/^$/,$
   exit 1
 }
 echo "the README's example writes the poem of bardolex poet.txt -S77"
+# The README's rpath form starts without LD_LIBRARY_PATH.
+cc -std=c99 "$work/readme.c" -o "$work/readme-rpath" $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs bardolex) \
+  -Wl,-rpath,"$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --variable=libdir bardolex)"
+[ "$(cd "$work" && env -u LD_LIBRARY_PATH ./readme-rpath)" = "$poem77" ] || { echo "the rpath build does not start alone"; exit 1; }
 
 for poem in "$work/cmake/poem" "$work/poem-pkg-config"; do
   got=$(cd "$work" && LD_LIBRARY_PATH="$libdir" "$poem" "$vocabulary" 77 4242)

@@ -21,5 +21,5 @@ ls -l build-wasm/npm/bardolex-*.tgz build-wasm/playground/index.html
 (cd wasm && npm ci --no-audit --no-fund --loglevel=error)
 echo "== the package against the native commands"
 node --test wasm/tests/package.test.mjs wasm/tests/install.test.mjs
-echo "== the playground in chromium"
-node --test wasm/tests/playground.browser.mjs
+echo "== the playground and the element in chromium"
+node --test wasm/tests/playground.browser.mjs wasm/tests/element.browser.mjs

@@ -13,7 +13,7 @@ if grep -E '^[^/]+/(\.git|build|build-[^/]*|out)(/|$)|/node_modules/' <<<"$listi
   echo "$archive holds the files above, which are no source"
   exit 1
 fi
-for file in CMakeLists.txt CMakePresets.json poet.txt packaging/copyright tests/CMakeLists.txt; do
+for file in CMakeLists.txt CMakePresets.json LICENSE poet.txt packaging/copyright tests/CMakeLists.txt; do
   grep -qx "[^/]*/$file" <<<"$listing" || { echo "$archive lacks $file"; exit 1; }
 done
 

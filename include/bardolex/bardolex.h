@@ -67,7 +67,8 @@ BARDOLEX_EXPORT int bardolex_load(const char* text, size_t length, bardolex_poet
  * As bardolex_load(), for the file at `path`, read as the command reads it: a
  * file that cannot be opened gives "Unable to open poet file\nCouldnt load
  * poet\n", one that cannot be read whole by seeking (a directory, a named
- * pipe) "Trouble reading poet file\nCouldnt load poet\n".
+ * pipe) "Trouble reading poet file\nCouldnt load poet\n". `path` is
+ * required: NULL returns BARDOLEX_MISUSE, as a NULL `poet` does.
  */
 BARDOLEX_EXPORT int bardolex_load_file(const char* path, bardolex_poet** poet, char** message);
 

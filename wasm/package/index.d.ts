@@ -1,9 +1,17 @@
 // The bardolex engine in WebAssembly: the bardolex command's poems, messages
-// and lint reports, byte for byte.
+// and lint reports, byte for byte. Arguments of the wrong kind throw a
+// TypeError (a number out of range a RangeError), refused memory a
+// BardolexMemoryError.
 
 /** Asks for Uint8Arrays, byte for byte, instead of strings decoded as UTF-8. */
 export interface BytesOption {
   bytes: boolean;
+}
+
+/** lint()'s options: `report: false` leaves out the text report. */
+export interface LintOptions {
+  bytes?: boolean;
+  report?: boolean;
 }
 
 /** Text handed to the engine: a string is encoded as UTF-8. */
@@ -14,6 +22,12 @@ export class BardolexError extends Error {
   /** Exactly what the command writes, such as "Couldnt find &NOUNS\nCouldnt load poet\n". */
   readonly output: string | Uint8Array;
 }
+
+/**
+ * The engine's memory could not hold what a call needed (it holds at most
+ * 2 GiB). Nothing of the call is left behind; the engine and its poets go on.
+ */
+export class BardolexMemoryError extends RangeError {}
 
 export interface PoemSettings {
   /** 0 to 4294967295; the current time in seconds when left out, as the command does. */
@@ -48,19 +62,31 @@ export interface RunResult<T extends Text = string> {
   status: number;
 }
 
+export interface Note<T extends Text = string> {
+  /** The line the note is about, from 1; 0 for the file as a whole. */
+  line: number;
+  message: T;
+}
+
+/** A finding as `bardolex-lint --format=json` writes it, and its report's lines say it. */
 export interface Finding<T extends Text = string> {
   /** The line of the file, from 1; 0 for the file as a whole. */
   line: number;
   severity: 'error' | 'warning';
   message: T;
+  /** What follows from the finding, each with its own line. */
+  notes: Note<T>[];
 }
 
 export interface LintResult<T extends Text = string> {
   /** 0 clean, 1 warnings only, 2 errors. */
   status: number;
-  /** Exactly what bardolex-lint prints. */
+  /** Exactly what bardolex-lint prints; left out with `{ report: false }`. */
   report: T;
-  /** The report's findings, in its order. */
+  /** The counts of the summary line. */
+  errors: number;
+  warnings: number;
+  /** The report's findings, in its order, whatever the name holds. */
   findings: Finding<T>[];
 }
 
@@ -77,10 +103,15 @@ export interface Bardolex {
   run(args: Text[], files?: Record<string, Text>): RunResult<string>;
   run(args: Text[], files: Record<string, Text> | undefined, options: { bytes: true }): RunResult<Uint8Array>;
   run(args: Text[], options: { bytes: true }): RunResult<Uint8Array>;
-  /** Lints a poet file as `bardolex-lint NAME` lints a file holding these bytes. */
+  /**
+   * Lints a poet file as `bardolex-lint NAME` lints a file holding these
+   * bytes. A name may hold any character, a NUL or a line feed too.
+   */
   lint(text: Text, name?: string): LintResult<string>;
   lint(text: Text, name: string | undefined, options: { bytes: true }): LintResult<Uint8Array>;
   lint(text: Text, options: { bytes: true }): LintResult<Uint8Array>;
+  /** The findings alone, without the text report (one pass of lint instead of two). */
+  lint(text: Text, name: string | undefined, options: LintOptions & { report: false }): Omit<LintResult<Text>, 'report'>;
 }
 
 /** Starts an engine. The WebAssembly code is compiled once, by the first call. */

@@ -1,49 +1,73 @@
 // The playground: a vocabulary editor whose poem and findings follow every
-// keystroke, from the same engine as the command, in one page that sends
-// nothing anywhere.
+// keystroke, from the same engine as the command running in a worker, in one
+// page that sends nothing anywhere.
+import { connectEngine } from './client.js';
 import { makeEditor } from './editor.js';
-import { findingItem, latin1Text, randomSeed, readBytes, readInteger, shellWord } from './parts.js';
-import { canCompress, readShareFragment, shareFragment } from './share.js';
+import {
+  drawPoemCard, findingItem, grouped, integerIn, latin1Text, poemMarkdown, randomSeed, readBytes, readInteger,
+  shellWord,
+} from './parts.js';
+import { canCompress, LinkTooLarge, readShareFragment, shareFragment } from './share.js';
 
 const STORAGE_KEY = 'bardolex-playground';
 const POEM_SIZE = 18; // px, the style's 1.12rem
+// What the page draws and opens: a poem it can show at once, a vocabulary it
+// can lint within a second or so.
+const MOST_LINES = 1000;
+const LARGEST_FILE = 8 << 20; // bytes
+const MOST_STORED = 2 << 20; // characters of a file kept in this browser
+const MOST_LISTED = 500; // findings in the list; the rest are counted
+// The ranges that the command takes: a seed is 32 bits unsigned, the line
+// count and width 32 bits signed.
+const RANGES = {
+  seed: [0, 0xffffffff],
+  lines: [-0x80000000, 0x7fffffff],
+  width: [-0x80000000, 0x7fffffff],
+};
+const DEFAULTS = { lines: 6, width: 60 };
 
 const $ = (id) => document.getElementById(id);
+// Writes a text only when it changes (a write costs a layout), and hides
+// the element while it has none.
+function setText(element, text, hide = true) {
+  if (element.textContent !== text) element.textContent = text;
+  if (hide) element.hidden = text === '';
+}
 const utf8 = new TextEncoder();
 
-export async function startPlayground({ init, BardolexError, vocabularies }) {
-  const bx = await init();
+export async function startPlayground({ engineSource, vocabularies }) {
   const ui = {
     example: $('example'), open: $('open'), file: $('file'), download: $('download'),
     revert: $('revert'), share: $('share'), shareNote: $('share-note'), fileName: $('file-name'),
     textarea: $('vocabulary'), seed: $('seed'), lines: $('lines'), width: $('width'),
     newPoem: $('new-poem'), card: $('poem-card'), number: $('number'), poem: $('poem'),
     message: $('message'), command: $('command'), copy: $('command-copy'),
-    findings: $('findings'), summary: $('summary'),
+    findings: $('findings'), summary: $('summary'), capNote: $('cap-note'), linkNote: $('link-note'),
+    copyMarkdown: $('copy-markdown'), saveImage: $('save-image'),
   };
+  const problemOf = { seed: $('seed-problem'), lines: $('lines-problem'), width: $('width-problem') };
   const editor = makeEditor({
-    textarea: ui.textarea, gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
-    lineMark: $('line-mark'), cursor: $('cursor'),
+    textarea: ui.textarea, scroller: document.querySelector('.editor .scroller'),
+    gutterLines: $('gutter-lines'), gutterMarks: $('gutter-marks'),
+    lineMark: $('line-mark'), cursor: $('cursor'), sideways: $('sideways'),
   });
   const metrics = { firstPoem: null, keystrokes: [] };
   window.bardolexPlayground = metrics;
+  metrics.text = () => editor.text();
 
   // The file being edited, and where each file's text was before another
-  // was chosen.
+  // was chosen (kept in this browser too).
   const doc = { name: 'poet.txt', latin1: false, crlf: false };
   const originals = new Map(Object.entries(vocabularies).map(([name, text]) => [name, { text, latin1: false, crlf: false }]));
   const edits = new Map();
 
-  function fileBytes(text = ui.textarea.value) {
+  function fileBytes(text = editor.text()) {
     const lines = doc.crlf ? text.replace(/\n/g, '\r\n') : text;
     if (!doc.latin1) return utf8.encode(lines);
     const bytes = new Uint8Array(lines.length);
     for (let i = 0; i < lines.length; ++i) bytes[i] = lines.charCodeAt(i);
     return bytes;
   }
-  // What the engine gives back, read as the file is.
-  const engineOptions = () => ({ bytes: doc.latin1 });
-  const asText = (value) => (typeof value === 'string' ? value : latin1Text(value));
 
   function addOption(name) {
     if ([...ui.example.options].some((option) => option.value === name)) return;
@@ -54,25 +78,44 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   }
   for (const name of Object.keys(vocabularies)) addOption(name);
 
-  function currentSettings() {
-    const seed = readInteger(ui.seed, 0, 0xffffffff);
-    const lines = readInteger(ui.lines, -0x80000000, 0x7fffffff);
-    const width = readInteger(ui.width, -0x80000000, 0x7fffffff);
-    return seed === null || lines === null || width === null ? null : { seed, lines, width };
+  // Each input holds its own value; one that is not valid says why and
+  // leaves its last valid value in use, so that the others go on working.
+  const valid = { seed: 0, lines: DEFAULTS.lines, width: DEFAULTS.width };
+  function readSettings() {
+    for (const [name, [low, high]] of Object.entries(RANGES)) {
+      const value = readInteger(ui[name], low, high);
+      setText(problemOf[name], value === null
+        ? `${name[0].toUpperCase()}${name.slice(1)}: a whole number from ${grouped(low)} to ${grouped(high)}; ` +
+          `the poem keeps ${valid[name]}.`
+        : '');
+      if (value !== null) valid[name] = value;
+    }
+    const drawn = Math.min(valid.lines, MOST_LINES);
+    setText(ui.capNote, drawn === valid.lines ? ''
+      : `The page draws at most ${grouped(MOST_LINES)} lines: this is the poem of -L${MOST_LINES}; ` +
+        `the command writes all ${grouped(valid.lines)}.`);
+    setText(ui.command, `bardolex ${shellWord(doc.name)} -S${valid.seed} -L${valid.lines} -W${valid.width}`, false);
+    return { seed: valid.seed, lines: drawn, width: valid.width };
   }
 
   let lastFindings = [];
   let lastReport = null;
   function renderFindings(lint) {
-    // Most keystrokes leave the report as it was, and the list with it.
-    const report = asText(lint.report);
+    // Most keystrokes leave the findings as they were, and the list with it.
+    const report = JSON.stringify(lint);
     if (report === lastReport) return;
     lastReport = report;
-    const findings = lint.findings.map((finding) => ({ ...finding, message: asText(finding.message) }));
-    ui.findings.replaceChildren(...findings.map((finding) => findingItem(finding, editor.goToLine)));
-    ui.summary.textContent = report.slice(report.lastIndexOf('\n', report.length - 2) + 1).trim();
-    editor.markFindings(findings);
-    lastFindings = findings;
+    const listed = lint.findings.slice(0, MOST_LISTED).map((finding) => findingItem(finding, editor.goToLine));
+    if (lint.findings.length > MOST_LISTED) {
+      const more = document.createElement('li');
+      more.className = 'more';
+      more.textContent = `and ${grouped(lint.findings.length - MOST_LISTED)} more, which bardolex-lint lists`;
+      listed.push(more);
+    }
+    ui.findings.replaceChildren(...listed);
+    ui.summary.textContent = lint.summary;
+    editor.markFindings(lint.findings.slice(0, MOST_LISTED));
+    lastFindings = lint.findings;
   }
 
   // Verse is not rewrapped: a poem wider than its card is set smaller, down
@@ -102,75 +145,111 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
     fitPoemSoon();
   }).observe(ui.card);
 
-  // The engine's view of the current text, loaded once per text.
-  let loaded = { text: null, poet: null, failure: null };
-  function reloadText() {
-    const text = ui.textarea.value;
-    if (text === loaded.text) return;
-    loaded.poet?.close();
-    const bytes = fileBytes(text);
-    loaded = { text, poet: null, failure: null };
-    renderFindings(bx.lint(bytes, doc.name, engineOptions()));
-    try {
-      loaded.poet = bx.load(bytes, engineOptions());
-    } catch (error) {
-      if (!(error instanceof BardolexError)) throw error;
-      loaded.failure = asText(error.output);
+  // What the card shows: the poem, or what the command prints instead of it.
+  let shownPoem = null;
+  function showPoem(poem) {
+    if (poem.failure !== undefined) {
+      shownPoem = null;
+      ui.message.textContent = poem.failure;
+      ui.message.hidden = false;
+      ui.poem.textContent = '';
+      ui.number.textContent = '';
+      ui.card.classList.add('failed');
+      ui.copyMarkdown.disabled = true;
+      ui.saveImage.disabled = true;
+      return;
     }
+    ui.copyMarkdown.disabled = false;
+    ui.saveImage.disabled = false;
+    const same = shownPoem !== null && shownPoem.text === poem.text && shownPoem.number === poem.number;
+    shownPoem = poem;
+    if (!same) {
+      ui.number.textContent = String(poem.number);
+      ui.poem.textContent = poem.text;
+      fitPoemSoon();
+    }
+    ui.message.hidden = true;
+    ui.card.classList.remove('failed');
+    if (metrics.firstPoem === null) metrics.firstPoem = performance.now();
   }
 
-  // A file that does not load, or a poem that cannot be made: the command's
-  // message over the last good poem, greyed.
-  function showFailure(output) {
-    ui.message.textContent = output;
-    ui.message.hidden = false;
-    ui.card.classList.add('stale');
+  // The engine, in its worker. Each keystroke's timing is kept for the
+  // tests: from the key to the poem and the findings on screen.
+  let pendingStrokes = [];
+  let poemShownAt = 0;
+  let firstResult;
+  const started = new Promise((resolve) => { firstResult = resolve; });
+  const engine = connectEngine(engineSource, {
+    onPoem(poem) {
+      if (poem) showPoem(poem);
+      poemShownAt = performance.now();
+    },
+    onLint(lint, { behind }) {
+      renderFindings(lint);
+      if (behind) return;
+      firstResult();
+      const done = performance.now();
+      for (const start of pendingStrokes) metrics.keystrokes.push({ work: done - start, poem: poemShownAt - start });
+      pendingStrokes = [];
+    },
+    onProblem(problem) {
+      showPoem({ failure: problem });
+      firstResult();
+    },
+  });
+  // The text goes to the worker as it is: the worker makes its bytes, so
+  // that a large file costs the page one copy and no encoding.
+  const currentText = () => ({ text: editor.text(), name: doc.name, latin1: doc.latin1, crlf: doc.crlf });
+
+  // A large file's text is handed over after the frame that shows the
+  // keystroke: copying megabytes would hold that frame up.
+  let handOver = 0;
+  function refresh() {
+    const settings = readSettings();
+    if (ui.textarea.value.length === editor.textLength()) {
+      engine.submit({ text: currentText, settings });
+    } else if (!handOver) {
+      handOver = requestAnimationFrame(() => setTimeout(() => {
+        handOver = 0;
+        engine.submit({ text: currentText, settings: readSettings() });
+      }, 0));
+    }
+    scheduleSave();
   }
   function recomposePoem() {
-    const settings = currentSettings();
-    if (settings) {
-      ui.command.textContent = `bardolex ${shellWord(doc.name)} -S${settings.seed} -L${settings.lines} -W${settings.width}`;
-    }
-    if (loaded.failure !== null) return showFailure(loaded.failure);
-    if (!settings) return;
-    try {
-      const poem = loaded.poet.poem(settings, engineOptions());
-      ui.number.textContent = String(poem.number);
-      ui.poem.textContent = asText(poem.text);
-      fitPoemSoon();
-      ui.message.hidden = true;
-      ui.card.classList.remove('stale');
-      if (metrics.firstPoem === null) metrics.firstPoem = performance.now();
-    } catch (error) {
-      if (!(error instanceof BardolexError)) throw error;
-      showFailure(asText(error.output));
-    }
-  }
-
-  function refresh() {
-    reloadText();
-    recomposePoem();
+    engine.submit({ settings: readSettings() });
     scheduleSave();
   }
 
   // The document: a bundled vocabulary, a file from the disk or a shared one.
+  let opened = false;
   function openDocument({ name, text, latin1 = false, crlf = false }) {
-    edits.set(doc.name, { text: ui.textarea.value, latin1: doc.latin1, crlf: doc.crlf });
+    if (opened) edits.set(doc.name, { text: editor.text(), latin1: doc.latin1, crlf: doc.crlf });
+    opened = true;
     Object.assign(doc, { name, latin1, crlf });
     addOption(name);
     ui.example.value = name;
     ui.fileName.textContent = latin1 ? `${name} (Latin-1)` : name;
-    ui.textarea.value = text;
-    ui.textarea.scrollTop = 0;
-    ui.textarea.setSelectionRange(0, 0);
-    editor.unmark();
+    editor.setText(text);
     refresh();
-    editor.edited();
     updateRevert();
   }
   function updateRevert() {
     const original = originals.get(doc.name);
-    ui.revert.disabled = !original || original.text === ui.textarea.value;
+    ui.revert.disabled = !original || original.text === editor.text();
+  }
+
+  // A name for a shared file that keeps the edits saved under its own name.
+  function nameForShared(name, text) {
+    const saved = edits.get(name);
+    if (!saved || saved.text === text) return name;
+    const dot = name.lastIndexOf('.');
+    const [stem, ending] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ''];
+    for (let n = 1; ; ++n) {
+      const candidate = `${stem} (shared${n > 1 ? ` ${n}` : ''})${ending}`;
+      const other = edits.get(candidate);
+      if (!other || other.text === text) return candidate;
+    }
   }
 
   // The share link follows every change, a little behind (compressing is
@@ -179,62 +258,109 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   async function updateShare() {
     const version = ++shareVersion;
     ui.share.dataset.pending = 'true';
-    const settings = currentSettings() ?? { seed: 0, lines: 6, width: 60 };
-    const fragment = await shareFragment({ ...settings, ...doc, bytes: fileBytes() });
+    const fragment = await shareFragment({ ...valid, ...doc, bytes: fileBytes() });
     if (version !== shareVersion) return;
     ui.share.href = `${location.href.replace(/#.*$/, '')}#${fragment}`;
     delete ui.share.dataset.pending;
   }
+  function noteLink(text) {
+    ui.linkNote.textContent = text;
+    ui.linkNote.hidden = text === '';
+  }
   async function restoreFromLink(hash) {
     let shared;
     try {
-      shared = await readShareFragment(hash);
-    } catch {
-      ui.shareNote.textContent = canCompress ? 'This link could not be read.' : 'This browser cannot read compressed links.';
+      shared = await readShareFragment(hash, LARGEST_FILE);
+    } catch (error) {
+      noteLink(error instanceof LinkTooLarge
+        ? `This link's vocabulary is larger than ${grouped(LARGEST_FILE >> 20)} MB, the most the page opens: it was not opened.`
+        : canCompress ? 'This link could not be read.' : 'This browser cannot read compressed links.');
       return false;
     }
     if (!shared) return false;
-    const text = shared.latin1 ? latin1Text(shared.bytes) : new TextDecoder().decode(shared.bytes);
-    ui.seed.value = shared.seed ?? String(randomSeed());
-    ui.lines.value = shared.lines ?? '6';
-    ui.width.value = shared.width ?? '60';
-    openDocument({ name: shared.name, text: text.replace(/\r\n/g, '\n'), latin1: shared.latin1, crlf: shared.crlf });
+    // A link is someone else's: its settings are held to the inputs' ranges
+    // and to what the page draws, and one out of them is not used (nor kept).
+    const refused = [];
+    const setting = (name, text, [low, high], fallback) => {
+      if (text === null) return fallback;
+      const value = integerIn(text, low, high);
+      if (value === null) refused.push(`${name} ${JSON.stringify(text.length > 24 ? `${text.slice(0, 24)}…` : text)}`);
+      return value ?? fallback;
+    };
+    ui.seed.value = String(setting('seed', shared.seed, RANGES.seed, randomSeed()));
+    ui.lines.value = String(setting('lines', shared.lines, [RANGES.lines[0], MOST_LINES], DEFAULTS.lines));
+    ui.width.value = String(setting('width', shared.width, RANGES.width, DEFAULTS.width));
+    noteLink(refused.length === 0 ? '' : `This link asks for ${refused.join(', ')}, out of the page's range ` +
+      `(a seed from 0 to ${grouped(RANGES.seed[1])}, at most ${grouped(MOST_LINES)} lines, a width of 32 bits): ` +
+      'the defaults are used instead.');
+    const text = (shared.latin1 ? latin1Text(shared.bytes) : new TextDecoder().decode(shared.bytes)).replace(/\r\n/g, '\n');
+    openDocument({ name: nameForShared(shared.name, text), text, latin1: shared.latin1, crlf: shared.crlf });
     return true;
   }
 
-  // The last state is kept in this browser, for a reload.
+  // The state is kept in this browser, for a reload: every file edited, and
+  // the settings.
   let saveTimer = 0;
   function scheduleSave() {
     clearTimeout(saveTimer);
     ui.share.dataset.pending = 'true';
     saveTimer = setTimeout(() => {
-      updateShare();
+      const text = editor.text();
+      // A large file's link is made when it is asked for: compressing it
+      // on every pause in typing would cost more than the typing.
+      if (text.length <= MOST_STORED) updateShare();
       updateRevert();
+      edits.set(doc.name, { text, latin1: doc.latin1, crlf: doc.crlf });
+      const documents = {};
+      for (const [name, file] of edits) {
+        const original = originals.get(name);
+        if (file.text.length <= MOST_STORED && (!original || original.text !== file.text)) documents[name] = file;
+      }
       try {
         localStorage.setItem(STORAGE_KEY, JSON.stringify({
-          name: doc.name, text: ui.textarea.value, latin1: doc.latin1, crlf: doc.crlf,
-          seed: ui.seed.value, lines: ui.lines.value, width: ui.width.value,
+          current: doc.name, documents, seed: ui.seed.value, lines: ui.lines.value, width: ui.width.value,
         }));
       } catch {
-        // Storage may be refused (private windows, file pages in some browsers).
+        // Storage may be refused (private windows, file pages in some browsers, a full quota).
       }
     }, 150);
   }
-  function restoreSaved() {
+  function readSaved() {
     try {
       const saved = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? 'null');
-      if (!saved || typeof saved.text !== 'string' || typeof saved.name !== 'string') return false;
-      ui.seed.value = saved.seed;
-      ui.lines.value = saved.lines;
-      ui.width.value = saved.width;
-      openDocument({ name: saved.name, text: saved.text, latin1: saved.latin1 === true, crlf: saved.crlf === true });
-      return true;
+      if (!saved || typeof saved !== 'object') return null;
+      // The first form kept one file.
+      if (typeof saved.text === 'string' && typeof saved.name === 'string') {
+        saved.current = saved.name;
+        saved.documents = { [saved.name]: { text: saved.text, latin1: saved.latin1, crlf: saved.crlf } };
+      }
+      for (const [name, file] of Object.entries(saved.documents ?? {})) {
+        if (typeof file?.text !== 'string') continue;
+        edits.set(name, { text: file.text, latin1: file.latin1 === true, crlf: file.crlf === true });
+        addOption(name);
+      }
+      return saved;
     } catch {
-      return false;
+      return null;
     }
   }
+  function restoreSaved(saved) {
+    if (!saved || typeof saved.current !== 'string') return false;
+    const file = edits.get(saved.current) ?? originals.get(saved.current);
+    if (!file) return false;
+    // Stored settings are held to the same ranges as a link's.
+    ui.seed.value = integerIn(saved.seed, ...RANGES.seed) ?? String(randomSeed());
+    ui.lines.value = integerIn(saved.lines, RANGES.lines[0], MOST_LINES) ?? DEFAULTS.lines;
+    ui.width.value = integerIn(saved.width, ...RANGES.width) ?? DEFAULTS.width;
+    openDocument({ name: saved.current, ...file });
+    return true;
+  }
 
-  async function copyText(text, note) {
+  function note(text) {
+    ui.shareNote.textContent = text;
+    setTimeout(() => { if (ui.shareNote.textContent === text) ui.shareNote.textContent = ''; }, 2500);
+  }
+  async function copyText(text, done) {
     try {
       await navigator.clipboard.writeText(text);
     } catch {
@@ -245,36 +371,25 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
       document.execCommand('copy');
       scratch.remove();
     }
-    ui.shareNote.textContent = note;
-    setTimeout(() => { if (ui.shareNote.textContent === note) ui.shareNote.textContent = ''; }, 2500);
+    note(done);
+  }
+  function saveBlob(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
-  // Every keystroke: lint, load and poem at once, timed for the tests. A
-  // file so large that this takes most of a frame is brought up to date once
-  // a frame instead, however fast the typing.
-  const FRAME_BUDGET = 12; // ms
-  let typical = 0; // a running average, so that one slow keystroke does not count
-  let catchingUp = false;
-  function update(start) {
-    const handled = performance.now();
-    refresh();
-    const done = performance.now();
-    typical = 0.6 * typical + 0.4 * (done - handled);
-    requestAnimationFrame(() => setTimeout(() => {
-      metrics.keystrokes.push({ work: done - start, handler: done - handled, painted: performance.now() - start });
-    }, 0));
-  }
+  // A keystroke: the editor is brought up to date at once; the engine's
+  // work goes to the worker, which gives the poem and findings when ready.
   ui.textarea.addEventListener('input', (event) => {
     editor.edited();
-    if (typical <= FRAME_BUDGET) {
-      update(event.timeStamp);
-    } else if (!catchingUp) {
-      catchingUp = true;
-      requestAnimationFrame(() => {
-        catchingUp = false;
-        update(event.timeStamp);
-      });
-    }
+    pendingStrokes.push(event.timeStamp);
+    refresh();
   });
   ui.textarea.addEventListener('keydown', (event) => {
     if (event.key === 'F8' && lastFindings.length > 0) {
@@ -290,16 +405,10 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
       editor.unmark();
     }
   });
-  for (const input of [ui.seed, ui.lines, ui.width]) {
-    input.addEventListener('input', () => {
-      recomposePoem();
-      scheduleSave();
-    });
-  }
+  for (const input of [ui.seed, ui.lines, ui.width]) input.addEventListener('input', recomposePoem);
   ui.newPoem.addEventListener('click', () => {
     ui.seed.value = String(randomSeed());
     recomposePoem();
-    scheduleSave();
   });
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
@@ -318,37 +427,42 @@ export async function startPlayground({ init, BardolexError, vocabularies }) {
   ui.open.addEventListener('click', () => ui.file.click());
   ui.file.addEventListener('change', async () => {
     const file = ui.file.files[0];
+    ui.file.value = '';
     if (!file) return;
+    if (file.size > LARGEST_FILE) {
+      note(`${file.name} is larger than ${grouped(LARGEST_FILE >> 20)} MB, the most the page opens: bardolex-lint and bardolex take it.`);
+      return;
+    }
     const read = readBytes(new Uint8Array(await file.arrayBuffer()));
     originals.set(file.name, read);
     edits.delete(file.name);
     openDocument({ name: file.name, ...read });
-    ui.file.value = '';
   });
-  ui.download.addEventListener('click', () => {
-    const url = URL.createObjectURL(new Blob([fileBytes()], { type: 'text/plain' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = doc.name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  });
+  ui.download.addEventListener('click', () => saveBlob(new Blob([fileBytes()], { type: 'text/plain' }), doc.name));
   ui.share.addEventListener('click', async (event) => {
     event.preventDefault();
     if (ui.share.dataset.pending) await updateShare();
     copyText(ui.share.href, 'Link copied.');
   });
   ui.copy.addEventListener('click', () => copyText(ui.command.textContent, 'Command copied.'));
+  ui.copyMarkdown.addEventListener('click', () => {
+    if (shownPoem) copyText(poemMarkdown(shownPoem.number, shownPoem.text), 'Poem copied as Markdown.');
+  });
+  ui.saveImage.addEventListener('click', () => {
+    if (!shownPoem) return;
+    const { number, text } = shownPoem;
+    drawPoemCard(ui.card, number, text).toBlob((blob) => saveBlob(blob, `poem-${number}.png`), 'image/png');
+  });
   window.addEventListener('hashchange', () => restoreFromLink(location.hash));
 
-  // The start: a shared link, else the last session, else poet.txt.
+  // The start: a shared link, else the last session, else poet.txt; the
+  // files edited before are kept whichever opens.
   ui.seed.value = String(randomSeed());
-  if (!(await restoreFromLink(location.hash)) && !restoreSaved()) {
+  const saved = readSaved();
+  if (!(await restoreFromLink(location.hash)) && !restoreSaved(saved)) {
     openDocument({ name: 'poet.txt', ...originals.get('poet.txt') });
   }
-  edits.clear();
   updateShare();
+  await started;
   document.documentElement.dataset.ready = 'true';
 }

@@ -6,6 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { safeInPage, strip } from '../package/bundle.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -14,21 +16,10 @@ for (const name of ['package', 'source', 'out']) {
 }
 const read = (...parts) => fs.readFileSync(path.join(...parts), 'utf8');
 
-// The package's modules become one scope: their imports are the names that
-// the modules before them define.
-function strip(source, file) {
-  const lines = source.split('\n');
-  const kept = lines.filter((line) => !/^import .* from '\.\/[\w-]+\.js';$/.test(line));
-  let text = kept.join('\n');
-  text = text.replace(/^export default createBardolexCore;?\s*$/m, '');
-  text = text.replace(/^export default "/m, 'const wasmBase64 = "');
-  text = text.replace(/^export (default )?(async function|function|class|const) /gm, '$2 ');
-  if (/^\s*(import|export) /m.test(text)) throw new Error(`${file}: an import or export is left`);
-  return text;
-}
 const modules = [
   ['core.js', read(args.package, 'core.js')],
   ['core-wasm.js', read(args.package, 'core-wasm.js')],
+  ['engine.js', read(args.package, 'engine.js')],
   ['index.js', read(args.package, 'index.js')],
 ];
 const vocabularies = {
@@ -36,18 +27,23 @@ const vocabularies = {
   'sea.txt': read(args.source, 'examples', 'sea.txt'),
   'city.txt': read(args.source, 'examples', 'city.txt'),
 };
-const script = [
+// The engine's worker: the package and the worker's loop, one script that
+// the page hands its worker as text.
+const worker = [
   '// The bardolex package, its WebAssembly inlined.',
   'const bardolex = (() => {',
   ...modules.map(([file, source]) => strip(source, file)),
   'return { init, BardolexError };',
   '})();',
-  ...['share.js', 'editor.js', 'parts.js', 'app.js'].map((file) => strip(read(here, file), file)),
-  `startPlayground({ ...bardolex, vocabularies: ${JSON.stringify(vocabularies)} });`,
+  ...['parts.js', 'worker.js'].map((file) => strip(read(here, file), file)),
+  'startWorker(bardolex);',
+].join('\n');
+const script = [
+  ...['share.js', 'editor.js', 'parts.js', 'client.js', 'app.js'].map((file) => strip(read(here, file), file)),
+  `startPlayground({ engineSource: ${JSON.stringify(worker)}, vocabularies: ${JSON.stringify(vocabularies)} });`,
 ].join('\n');
 
-// A "</script" inside the script would end it early.
-const safeScript = script.replace(/<\/(script)/gi, '<\\/$1');
+const safeScript = safeInPage(script);
 const page = read(here, 'index.html')
   .replace('/*@STYLE@*/', () => read(here, 'style.css'))
   .replace('/*@SCRIPT@*/', () => safeScript);

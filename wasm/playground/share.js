@@ -25,6 +25,40 @@ async function throughStream(bytes, transform) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+/** A link whose file is larger than the page opens; `size` is at least its size. */
+export class LinkTooLarge extends Error {
+  constructor(size) {
+    super(`the file is larger than ${size} bytes`);
+    this.name = 'LinkTooLarge';
+    this.size = size;
+  }
+}
+
+// Decompresses up to `limit` bytes, and stops there: a link of a few
+// kilobytes may expand to gigabytes.
+async function inflateAtMost(bytes, limit) {
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const chunks = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > limit) {
+      reader.cancel().catch(() => {});
+      throw new LinkTooLarge(limit);
+    }
+    chunks.push(value);
+  }
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    out.set(chunk, at);
+    at += chunk.length;
+  }
+  return out;
+}
+
 // The fragment, without its '#', for a file and its settings.
 export async function shareFragment({ name, bytes, seed, lines, width, latin1, crlf }) {
   const params = new URLSearchParams({ n: name, s: seed, l: lines, w: width });
@@ -40,13 +74,16 @@ export async function shareFragment({ name, bytes, seed, lines, width, latin1, c
 
 // What a fragment carries, or null when it carries no file. Throws when the
 // file cannot be read back (a damaged link, or one compressed for a browser
-// that cannot decompress).
-export async function readShareFragment(hash) {
+// that cannot decompress), and LinkTooLarge for a file above `limit` bytes.
+// The settings are given as the link holds them, unchecked.
+export async function readShareFragment(hash, limit) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
   if (!params.has('z') && !params.has('t')) return null;
+  if (!params.has('z') && params.get('t').length * 3 / 4 > limit + 3) throw new LinkTooLarge(limit);
   const bytes = params.has('z')
-    ? await throughStream(fromBase64Url(params.get('z')), new DecompressionStream('deflate-raw'))
+    ? await inflateAtMost(fromBase64Url(params.get('z')), limit)
     : fromBase64Url(params.get('t'));
+  if (bytes.length > limit) throw new LinkTooLarge(limit);
   return {
     name: params.get('n') || 'poet.txt',
     bytes,

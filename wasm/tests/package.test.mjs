@@ -2,15 +2,16 @@
 // many seeds, line counts and widths, every loader failure, whole runs and
 // lint reports.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  bundled, fixtures, nativePoem, npmDir, projectVersion, reportFindings, runBardolex, runLint,
+  bundled, fixtures, nativeFindings, nativePoem, npmDir, projectVersion, runBardolex, runLint, small,
 } from './support.mjs';
 
-const { default: init, BardolexError } = await import(pathToFileURL(path.join(npmDir, 'index.js')).href);
+const { default: init, BardolexError, BardolexMemoryError } = await import(pathToFileURL(path.join(npmDir, 'index.js')).href);
 const bx = await init();
 const decode = (bytes) => new TextDecoder().decode(bytes);
 const fixture = (name) => fixtures.find((row) => row.name === name).file;
@@ -166,12 +167,125 @@ for (const row of poetFiles) {
       assert.equal(result.status, expected.status, `${row.name} as ${name}`);
       const text = bx.lint(row.file, name);
       assert.equal(text.report, decode(expected.output));
-      assert.deepEqual(text.findings, reportFindings(text.report, name), `${row.name} as ${name}`);
-      assert.deepEqual(result.findings.map((f) => decode(f.message)), text.findings.map((f) => f.message));
+      assert.deepEqual(text.findings, nativeFindings(row.file, name), `${row.name} as ${name}`);
+      // As bytes, each message is the report's own bytes for it.
+      const lines = [];
+      for (const finding of result.findings) {
+        lines.push([finding.line, finding.severity, finding.message]);
+        for (const note of finding.notes) lines.push([note.line, 'note', note.message]);
+      }
+      const expectedLines = Buffer.from(expected.output).toString('latin1').split('\n').slice(0, -2);
+      assert.deepEqual(lines.map(([line, kind, message]) =>
+        `${name}${line > 0 ? `:${line}` : ''}: ${kind}: ${Buffer.from(message).toString('latin1')}`), expectedLines,
+        `${row.name} as ${name}`);
     }
     assert.deepEqual(bx.lint(row.file), bx.lint(row.file, 'poet.txt'));
+    // Without the report: the same findings, and the summary's counts.
+    const { report, ...rest } = bx.lint(row.file);
+    assert.deepEqual(bx.lint(row.file, undefined, { report: false }), rest);
+    const summary = /(\d+) errors?, (\d+) warnings?\n$/.exec(report);
+    assert.deepEqual([rest.errors, rest.warnings], [Number(summary[1]), Number(summary[2])]);
   });
 }
+
+test('findings carry their notes, with their lines', () => {
+  // A type name written once: the verbs it leaves unused follow as notes.
+  const file = Buffer.from(small.toString('latin1').replace('/person/thing/', '/person/thing/\n*sub sings\n/persn/thing/\n*sub hums', 'latin1'));
+  const { findings } = bx.lint(file);
+  const expected = nativeFindings(file, 'poet.txt');
+  assert.ok(expected.some((finding) => finding.notes.length > 0), JSON.stringify(expected));
+  assert.deepEqual(findings, expected);
+});
+
+// A name that no file on the disk can have still gets its findings, and a
+// report with the name where bardolex-lint writes one.
+test('lint() with any name: NUL bytes, line feeds, colons', () => {
+  const broken = fixture('noun without gender');
+  const findings = nativeFindings(broken, 'poet.txt');
+  assert.ok(findings.length > 0);
+  for (const name of ['a\0b', 'two\nlines.txt', '\0', 'x:1: error: y', '']) {
+    const result = bx.lint(broken, name);
+    assert.deepEqual(result.findings, findings, JSON.stringify(name));
+    assert.equal(result.status, 2, JSON.stringify(name));
+    // The command's report for a stand-in name of the same bytes but the NUL.
+    const stand = name.replace(/\0/g, '@');
+    if (stand === '') continue;
+    const expected = decode(runLint([stand], { [stand]: broken }).output);
+    assert.equal(result.report, name.includes('\0') ? expected.split(stand).join(name) : expected, JSON.stringify(name));
+  }
+});
+
+test('arguments of the wrong kind are refused with what is wrong', () => {
+  const poet = bx.load(bundled['poet.txt']);
+  try {
+    const cases = [
+      ['poem(5)', () => poet.poem(5), TypeError, /settings must be an object/],
+      ["poem('x')", () => poet.poem('x'), TypeError, /settings must be an object/],
+      ['poem(null)', () => poet.poem(null), TypeError, /settings must be an object/],
+      ["run(['x'], 'str')", () => bx.run(['x'], 'str'), TypeError, /files must be an object/],
+      ["run(['x'], ['a'])", () => bx.run(['x'], ['a']), TypeError, /files must be an object/],
+      ["run('x')", () => bx.run('x'), TypeError, /arguments must be an array/],
+      ['run([5])', () => bx.run([5]), TypeError, /an argument must be a string/],
+      ["files { '': }", () => bx.run(['x'], { '': 'x' }), TypeError, /file name/],
+      ["files { '.': }", () => bx.run(['x'], { '.': 'x' }), TypeError, /file name/],
+      ["files { 'a/': }", () => bx.run(['x'], { 'a/': 'x' }), TypeError, /file name/],
+      ["files { '/a': }", () => bx.run(['x'], { '/a': 'x' }), TypeError, /file name/],
+      ["files { '../a': }", () => bx.run(['x'], { '../a': 'x' }), TypeError, /file name/],
+      ["files { a, 'a/b' }", () => bx.run(['x'], { a: 'x', 'a/b': 'y' }), TypeError, /cannot be laid out/],
+      ['files { a: 5 }', () => bx.run(['x'], { a: 5 }), TypeError, /the file a must be a string/],
+      ['load(5)', () => bx.load(5), TypeError, /poet file must be a string/],
+      ['lint(null)', () => bx.lint(null), TypeError, /poet file must be a string/],
+      ["lint('x', 5)", () => bx.lint('x', 5), TypeError, /name must be a string/],
+    ];
+    for (const [call, make, type, message] of cases) {
+      assert.throws(make, (error) => error instanceof type && message.test(error.message), call);
+    }
+  } finally {
+    poet.close();
+  }
+  // Nothing of a refused run is left behind.
+  assert.equal(bx.run(['poet.txt', '-S1']).output, decode(runBardolex(['poet.txt', '-S1']).output));
+});
+
+// The engine's memory filled with poets, until the package's own copy of a
+// file is refused: an out-of-memory error, and every poet still works. In a
+// process of its own, which a write to the wrong place may hang or end.
+const fillScript = `
+import init from ${JSON.stringify(pathToFileURL(path.join(npmDir, 'index.js')).href)};
+const poetFile = ${JSON.stringify(bundled['poet.txt'].toString('latin1'))};
+const engine = await init();
+const first = engine.load(poetFile);
+const expected = first.poem({ seed: 7 }).text;
+const block = poetFile + ' '.repeat(48 << 20);
+const poets = [];
+let refusal = null;
+for (let i = 0; i < 200 && refusal === null; ++i) {
+  try { poets.push(engine.load(block)); } catch (error) { refusal = error; }
+}
+const kind = (make) => { try { make(); return 'no error'; } catch (error) { return error.name; } };
+const result = {
+  refusal: refusal?.name,
+  load: kind(() => engine.load('a'.repeat(64 << 20))),
+  lint: kind(() => engine.lint('a'.repeat(64 << 20))),
+  same: first.poem({ seed: 7 }).text === expected,
+};
+for (const poet of poets) poet.close();
+const again = engine.load(block);
+result.again = again.poem({ seed: 7 }).text === expected;
+again.close();
+first.close();
+process.stdout.write(JSON.stringify(result));
+`;
+
+test('a refused allocation is an out-of-memory error, and the engine goes on', () => {
+  const child = spawnSync(process.execPath, ['--input-type=module', '-e', fillScript],
+    { timeout: 120_000, encoding: 'utf8', maxBuffer: 1 << 20 });
+  assert.equal(child.status, 0, `status ${child.status} ${child.signal ?? ''}: ${child.stderr.slice(-2000)}`);
+  const result = JSON.parse(child.stdout);
+  assert.ok(['BardolexError', 'BardolexMemoryError'].includes(result.refusal), child.stdout);
+  assert.deepEqual({ ...result, refusal: undefined },
+    { refusal: undefined, load: 'BardolexMemoryError', lint: 'BardolexMemoryError', same: true, again: true });
+});
 
 test('findings carry their lines, and 0 for the file as a whole', () => {
   const broken = fixture('noun without gender');

@@ -3,36 +3,25 @@
 // against the native commands, its keyboard use and its sizes. Measures and
 // prints the targets, and takes screenshots into build-wasm/screenshots/.
 //   node --test wasm/tests/playground.browser.mjs
-// CHROMIUM names the browser when it is not on the PATH as chromium; with
-// BARDOLEX_UPDATE_SCREENSHOT=1 the README's screenshot in doc/ is renewed.
+// With BARDOLEX_UPDATE_SCREENSHOT=1 the README's screenshot in doc/ is renewed.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
+import { launchChromium } from './browser.mjs';
 import {
-  bundled, nativePoem, pagePath, reportFindings, runBardolex, runLint, sourceDir, wasmBuild,
+  bundled, nativeFindings, nativePoem, pagePath, runBardolex, runLint, sourceDir, wasmBuild,
 } from './support.mjs';
 
 const PAGE_LIMIT = 1_000_000; // bytes
 const FIRST_POEM_LIMIT = 1000; // ms from opening the page
-const FRAME = 16; // ms from a keystroke to lint and poem on screen
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(folder, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on the PATH: apt-get install chromium, or set CHROMIUM');
-}
+const FRAME = 16; // ms
 
 const decode = (bytes) => new TextDecoder().decode(bytes);
+const lastLine = (bytes) => decode(bytes).trimEnd().split('\n').at(-1);
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const pageUrl = pathToFileURL(pagePath).href;
 const shots = path.join(wasmBuild, 'screenshots');
@@ -42,9 +31,7 @@ let browser;
 let context;
 const problems = []; // console errors, page errors and requests off the disk
 before(async () => {
-  // Chromium's sandbox cannot start as root.
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   context.on('request', (request) => {
     if (!/^(file|data|blob):/.test(request.url())) problems.push(`request: ${request.url()}`);
@@ -74,7 +61,7 @@ function shown(page) {
     const hook = (id) => document.querySelector(`[data-testid="${id}"]`);
     const message = document.getElementById('message');
     return {
-      vocabulary: hook('vocabulary').value,
+      vocabulary: window.bardolexPlayground.text(),
       example: hook('example').value,
       seed: hook('seed').value,
       lines: hook('lines').value,
@@ -83,11 +70,16 @@ function shown(page) {
       poem: hook('poem').textContent,
       command: hook('command').textContent,
       message: message.hidden ? null : message.textContent,
-      stale: document.getElementById('poem-card').classList.contains('stale'),
+      failed: document.getElementById('poem-card').classList.contains('failed'),
+      summary: document.getElementById('summary').textContent,
       findings: [...hook('findings').children].map((item) => ({
         line: Number(item.dataset.line),
         severity: item.dataset.severity,
-        message: item.querySelector('.text').textContent,
+        message: item.querySelector(':scope > button .text').textContent,
+        notes: [...item.querySelectorAll('.notes > li')].map((note) => ({
+          line: Number(note.dataset.line),
+          message: note.querySelector('.text').textContent,
+        })),
       })),
     };
   });
@@ -149,7 +141,7 @@ test('the first poem is the command\'s poem for the seed, within a second', asyn
   assert.equal(now.poem, decode(expected.text));
   assert.equal(now.number, String(expected.number));
   assert.equal(now.command, `bardolex poet.txt -S${now.seed} -L6 -W60`);
-  assert.deepEqual(now.findings, reportFindings(decode(runLint(['poet.txt'], { 'poet.txt': bundled['poet.txt'] }).output), 'poet.txt'));
+  assert.deepEqual(now.findings, nativeFindings(bundled['poet.txt']));
 
   await page.fill('[data-testid="seed"]', '77');
   await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
@@ -182,16 +174,15 @@ test('a keystroke changes the poem, within a frame', async () => {
     return `median ${at(list, 0.5).toFixed(2)} ms, 95th percentile ${at(list, 0.95).toFixed(2)} ms, ` +
       `worst ${list[list.length - 1].toFixed(2)} ms`;
   };
-  figures['keystroke to lint and poem in the page'] = `${spread('work')} over ${strokes.length} keystrokes (limit ${FRAME})`;
-  figures['the page\'s own work for a keystroke (lint, load, poem, page)'] = spread('handler');
-  figures['keystroke to the next frame'] = spread('painted');
+  figures['keystroke to the poem on screen'] = `${spread('poem')} over ${strokes.length} keystrokes (limit ${FRAME})`;
+  figures['keystroke to the poem and the findings on screen'] = spread('work');
   // The median keystroke is the target: on a machine busy with other work
   // the slowest ones wait for the processor, not for the page.
-  assert.ok(at(sorted('work'), 0.5) < FRAME, figures['keystroke to lint and poem in the page']);
+  assert.ok(at(sorted('poem'), 0.5) < FRAME, figures['keystroke to the poem on screen']);
   assert.equal((await shown(page)).vocabulary, vocabulary);
 });
 
-test('a broken line: its finding, the command\'s message, the last poem greyed', async () => {
+test('a broken line: its finding, and the command\'s message in the place of the poem', async () => {
   const vocabulary = bundled['poet.txt'].toString('utf8');
   const before = await shown(page);
   const noun = nounInPoem(vocabulary, before.poem);
@@ -201,16 +192,19 @@ test('a broken line: its finding, the command\'s message, the last poem greyed',
   }, [noun.paren, noun.paren + marker.length]);
   await page.keyboard.press('Delete');
   const broken = Buffer.from(withText(vocabulary, noun.paren, '', marker.length));
-  await page.waitForFunction(() => document.getElementById('poem-card').classList.contains('stale'));
+  await page.waitForFunction(() => document.getElementById('poem-card').classList.contains('failed'));
+  // The findings follow the poem.
+  await page.waitForFunction((line) => document.querySelector(`[data-testid="findings"] li[data-line="${line}"]`), noun.line);
 
   const now = await shown(page);
   assert.equal(now.vocabulary, broken.toString('utf8'));
-  const lint = decode(runLint(['poet.txt'], { 'poet.txt': broken }).output);
-  assert.deepEqual(now.findings, reportFindings(lint, 'poet.txt'));
+  assert.deepEqual(now.findings, nativeFindings(broken));
+  assert.equal(now.summary, lastLine(runLint(['poet.txt'], { 'poet.txt': broken }).output));
   assert.ok(now.findings.some((f) => f.line === noun.line && f.severity === 'error'), JSON.stringify(now.findings));
   assert.equal(now.message, decode(runBardolex(['poet.txt', '-S77'], { 'poet.txt': broken }).output));
-  assert.equal(now.poem, before.poem, 'the last good poem stays');
-  assert.equal(now.number, before.number);
+  assert.equal(now.poem, '', 'no poem: the command writes none');
+  assert.equal(now.number, '');
+  assert.equal(await page.isVisible('#number-line'), false);
 
   // The finding takes the cursor to its line and marks it.
   await putCursor(page, 0);
@@ -233,8 +227,32 @@ test('a broken line: its finding, the command\'s message, the last poem greyed',
   await putCursor(page, noun.paren);
   await page.keyboard.type(marker);
   await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
-  assert.equal((await shown(page)).stale, false);
+  assert.equal((await shown(page)).failed, false);
   state = { noun };
+});
+
+test('a finding\'s notes under it, each going to its line', async () => {
+  const vocabulary = bundled['poet.txt'].toString('utf8');
+  // A verb header with a type name written only once: the verbs it leaves
+  // unused follow as notes.
+  const end = vocabulary.lastIndexOf('\n&ENDVERBS\n') + 1;
+  const edited = withText(vocabulary, end, '/persn/thing/\n*sub hums for *obj\n');
+  await page.fill('[data-testid="vocabulary"]', edited);
+  const expected = nativeFindings(Buffer.from(edited));
+  const noted = expected.find((finding) => finding.notes.length > 0);
+  assert.ok(noted, JSON.stringify(expected));
+  await page.waitForFunction((count) => document.querySelectorAll('[data-testid="findings"] .notes li').length === count,
+    expected.reduce((sum, finding) => sum + finding.notes.length, 0));
+  assert.deepEqual((await shown(page)).findings, expected);
+  const note = noted.notes.find((n) => n.line > 0) ?? noted.notes[0];
+  await page.click(`[data-testid="findings"] .notes li[data-line="${note.line}"] button`);
+  const line = await page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="vocabulary"]');
+    return editor.value.slice(0, editor.selectionStart).split('\n').length;
+  });
+  assert.equal(line, Math.max(note.line, 1));
+  await page.fill('[data-testid="vocabulary"]', vocabulary);
+  await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
 });
 
 test('the share link restores everything in a new page', async () => {
@@ -319,14 +337,115 @@ test('the bundled vocabularies and a Latin-1 file from the disk', async () => {
   const typed = withText(large, noun.paren, ' of the ford');
   await waitForPoem(page, decode(nativePoem(Buffer.from(typed), 77, 8, 50).text));
   assert.equal((await shown(page)).vocabulary, typed);
-  await page.waitForTimeout(100);
-  const updates = (await page.evaluate(() => window.bardolexPlayground.keystrokes)).map((s) => s.handler).sort((a, b) => a - b);
+  await page.waitForFunction(() => window.bardolexPlayground.keystrokes.length > 0);
+  const updates = (await page.evaluate(() => window.bardolexPlayground.keystrokes)).map((s) => s.work).sort((a, b) => a - b);
   figures['a large file'] = `${Buffer.byteLength(large)} bytes: 12 keystrokes, ` +
-    `${updates.length} updates of lint, load and poem, ${updates[updates.length >> 1].toFixed(1)} ms each (median)`;
+    `${updates[updates.length >> 1].toFixed(1)} ms from a key to its poem and findings (median)`;
 
   // The edits of poet.txt are still there when it is chosen again.
   await page.selectOption('[data-testid="example"]', 'poet.txt');
   assert.match((await shown(page)).vocabulary, / the elder\(/);
+});
+
+// poet.txt with its nouns repeated up to `size` bytes.
+function largeVocabulary(size) {
+  const lines = bundled['poet.txt'].toString('utf8').split('\n');
+  const start = lines.indexOf('&NOUNS') + 1;
+  const end = lines.indexOf('&ENDNOUNS');
+  const nouns = lines.slice(start, end).filter((line) => line.includes('(')).join('\n');
+  const copies = Math.ceil(size / (nouns.length + 1));
+  return [...lines.slice(0, start), ...Array(copies).fill(nouns), ...lines.slice(end)].join('\n');
+}
+
+// Types `words` at `offset` of the text area and times each keystroke's
+// echo: from the key to the end of the frame that shows it.
+async function typeTimed(page, selector, offset, words) {
+  await page.evaluate(([which, at]) => {
+    window.echoes = [];
+    const area = document.querySelector(which);
+    if (!area.timed) {
+      area.timed = true;
+      area.addEventListener('keydown', (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() => setTimeout(() => window.echoes.push(performance.now() - start), 0));
+      });
+    }
+    area.focus();
+    area.setSelectionRange(at, at);
+  }, [selector, offset]);
+  const began = Date.now();
+  await page.keyboard.type(words, { delay: 30 });
+  const typed = Date.now() - began;
+  await page.waitForFunction((count) => window.echoes.length >= count, words.length);
+  const all = Date.now() - began;
+  const echoes = (await page.evaluate(() => window.echoes)).sort((x, y) => x - y);
+  const at = (q) => echoes[Math.min(echoes.length - 1, Math.floor(q * echoes.length))];
+  return {
+    median: at(0.5),
+    all,
+    text: `median ${at(0.5).toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
+      `worst ${echoes[echoes.length - 1].toFixed(1)} ms over ${echoes.length} keystrokes; ` +
+      `${words.length} characters typed in ${typed} ms, all shown after ${all} ms`,
+  };
+}
+
+test('typing into a 5 MB vocabulary: the keys echo as in a bare text area, the poem follows', async () => {
+  const large = largeVocabulary(5 << 20);
+  const words = ' of the far grey ford';
+  // The browser's own cost: a bare text area, styled as the editor, holding the same text.
+  const bare = await context.newPage();
+  await bare.setContent('<textarea wrap="off" style="width: 600px; height: 600px; font: 13px/20px monospace; white-space: pre"></textarea>');
+  await bare.$eval('textarea', (area, text) => { area.value = text; }, large);
+  const noun = nounInPoem(large, decode(nativePoem(Buffer.from(large), 77, 6, 60).text));
+  const browser = await typeTimed(bare, 'textarea', noun.paren, words);
+  await bare.close();
+
+  const typing = await openPage();
+  await typing.fill('[data-testid="seed"]', '77');
+  await typing.fill('[data-testid="lines"]', '6');
+  await typing.fill('[data-testid="width"]', '60');
+  // The same page with the small poet.txt, for the cost of a keystroke there.
+  await typing.selectOption('[data-testid="example"]', 'sea.txt');
+  const sea = bundled['sea.txt'].toString('utf8');
+  const small = await typeTimed(typing, '[data-testid="vocabulary"]', sea.indexOf('('), words);
+  await typing.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large) });
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(large), 77, 6, 60).text));
+  const page5 = await typeTimed(typing, '[data-testid="vocabulary"]', noun.paren, words);
+  const edited = withText(large, noun.paren, words);
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(edited), 77, 6, 60).text));
+  assert.equal((await shown(typing)).vocabulary, edited);
+  // The editor holds a window of the file: at its end, the numbers, the
+  // cursor's place and an edit are the file's own.
+  await typing.$eval('.editor .scroller', (box) => { box.scrollTop = box.scrollHeight; });
+  await typing.waitForFunction(() => document.querySelector('[data-testid="vocabulary"]').offsetTop > 0);
+  await typing.evaluate(() => {
+    const area = document.querySelector('[data-testid="vocabulary"]');
+    area.focus({ preventScroll: true });
+    area.setSelectionRange(area.value.length, area.value.length);
+  });
+  await typing.keyboard.type(';x');
+  const lineCount = edited.split('\n').length;
+  const atEnd = await typing.evaluate(() => ({
+    text: window.bardolexPlayground.text(),
+    cursor: document.getElementById('cursor').textContent,
+    numbers: document.getElementById('gutter-lines').textContent.trim().split('\n').map(Number),
+  }));
+  assert.equal(atEnd.text, `${edited};x`);
+  assert.equal(atEnd.cursor, `Line ${lineCount}, column 3`);
+  assert.equal(atEnd.numbers.at(-1), lineCount);
+  await waitForPoem(typing, decode(nativePoem(Buffer.from(`${edited};x`), 77, 6, 60).text));
+  // Back at the top, the first lines are there as they were.
+  await typing.$eval('.editor .scroller', (box) => { box.scrollTop = 0; });
+  await typing.waitForFunction(() => document.querySelector('[data-testid="vocabulary"]').offsetTop === 0);
+  assert.equal(await typing.$eval('[data-testid="vocabulary"]', (area) => area.value.slice(0, 40)), edited.slice(0, 40));
+  figures['keystroke echo in a 5 MB vocabulary, the page'] = page5.text;
+  figures['keystroke echo in a 5 MB vocabulary, a bare text area'] = browser.text;
+  figures['keystroke echo in sea.txt'] = small.text;
+  // A keystroke costs the same at any size: the engine's work is in its
+  // worker, and the editor holds a window of the file.
+  assert.ok(page5.median < 1.5 * small.median + FRAME, `5 MB: ${page5.text}; sea.txt: ${small.text}`);
+  assert.ok(page5.all < browser.all, `5 MB: ${page5.text}; a bare text area: ${browser.text}`);
+  await typing.close();
 });
 
 test('keyboard alone: every control labelled and reached by Tab', async () => {
@@ -351,7 +470,181 @@ test('keyboard alone: every control labelled and reached by Tab', async () => {
   await page.keyboard.press('Enter');
   await page.waitForFunction((old) => document.querySelector('[data-testid="seed"]').value !== old, seed);
   const now = await shown(page);
-  assert.equal(now.poem, decode(nativePoem(Buffer.from(now.vocabulary), now.seed, 8, 50).text));
+  await waitForPoem(page, decode(nativePoem(Buffer.from(now.vocabulary), now.seed, 8, 50).text));
+});
+
+// A share link as the page writes one, uncompressed or deflated.
+function linkTo({ name = 'poet.txt', bytes, seed = '77', lines = '6', width = '60', deflated = false }) {
+  const encoded = (data) => Buffer.from(data).toString('base64url');
+  const params = new URLSearchParams({ n: name, s: seed, l: lines, w: width });
+  params.set(deflated ? 'z' : 't', encoded(deflated ? zlib.deflateRawSync(bytes) : bytes));
+  return `${pageUrl}#${params}`;
+}
+const settle = (p) => p.waitForSelector('[data-testid="share"]:not([data-pending])');
+
+test('a link\'s settings out of range are refused with a message, and never kept', async () => {
+  const cases = [
+    { lines: '1000000', refused: /lines "1000000"/ },
+    { lines: '2147483647', refused: /lines "2147483647"/ },
+    { seed: '-1', refused: /seed "-1"/ },
+    { width: '99999999999', refused: /width "99999999999"/ },
+    { lines: 'x', seed: '4294967296', refused: /seed "4294967296", lines "x"/ },
+  ];
+  for (const { refused, ...settings } of cases) {
+    const linked = await openPage(linkTo({ bytes: bundled['sea.txt'], name: 'sea.txt', ...settings }));
+    const now = await shown(linked);
+    assert.match(await linked.textContent('[data-testid="link-note"]'), refused, JSON.stringify(settings));
+    assert.equal(now.lines, settings.lines ? '6' : '6');
+    const seed = settings.seed ? now.seed : '77';
+    assert.equal(now.seed, seed);
+    assert.equal(now.width, '60');
+    await waitForPoem(linked, decode(nativePoem(bundled['sea.txt'], Number(seed), 6, 60).text));
+    await settle(linked);
+    await linked.close();
+    // The next visit, without the link, takes none of it.
+    const later = await openPage();
+    const kept = await shown(later);
+    for (const [name, value] of Object.entries(settings)) assert.notEqual(kept[name], value, name);
+    await later.close();
+  }
+});
+
+test('a link\'s file name may hold anything: the findings come whatever it holds', async () => {
+  const broken = Buffer.from(bundled['sea.txt'].toString('latin1').replace('&NOUNS\n', ''), 'latin1');
+  for (const name of ['a\0b.txt', 'two\nlines.txt', 'x:1: error: y']) {
+    const linked = await openPage(linkTo({ name, bytes: broken }));
+    await linked.waitForFunction(() => document.getElementById('poem-card').classList.contains('failed'));
+    await linked.waitForFunction(() => document.querySelectorAll('[data-testid="findings"] > li').length > 0);
+    const now = await shown(linked);
+    assert.deepEqual(now.findings, nativeFindings(broken), JSON.stringify(name));
+    assert.equal(now.summary, lastLine(runLint(['poet.txt'], { 'poet.txt': broken }).output));
+    assert.equal(now.message, decode(runBardolex(['poet.txt', '-S77'], { 'poet.txt': broken }).output));
+    assert.equal(await linked.isDisabled('[data-testid="copy-markdown"]'), true);
+    await linked.close();
+  }
+});
+
+test('a link whose vocabulary expands past 8 MB is refused, and the page goes on', async () => {
+  const bomb = Buffer.alloc(100 << 20, 'a');
+  const href = linkTo({ bytes: bomb, deflated: true });
+  figures['the 100 MB link'] = `${href.length - pageUrl.length} characters`;
+  const began = Date.now();
+  const linked = await openPage(href);
+  figures['a 100 MB link refused after'] = `${Date.now() - began} ms`;
+  assert.match(await linked.textContent('[data-testid="link-note"]'), /larger than 8 MB/);
+  const now = await shown(linked);
+  // The last session opens instead, with its poem or its message.
+  assert.ok(now.vocabulary.length < 1 << 20 && (now.poem.length > 0 || now.message !== null), JSON.stringify(now).slice(0, 300));
+  await linked.close();
+});
+
+test('a link opens beside the edits saved under its name', async () => {
+  const first = await openPage();
+  await first.selectOption('[data-testid="example"]', 'city.txt');
+  await putCursor(first, 0);
+  await first.keyboard.type('; my own note\n');
+  await settle(first);
+  const mine = (await shown(first)).vocabulary;
+  await first.close();
+
+  const theirs = `; their note\n${bundled['city.txt'].toString('utf8')}`;
+  const linked = await openPage(linkTo({ name: 'city.txt', bytes: Buffer.from(theirs), seed: '5' }));
+  const opened = await shown(linked);
+  assert.equal(opened.example, 'city (shared).txt');
+  assert.equal(opened.vocabulary, theirs);
+  assert.equal(opened.command, "bardolex 'city (shared).txt' -S5 -L6 -W60");
+  await waitForPoem(linked, decode(nativePoem(Buffer.from(theirs), 5, 6, 60).text));
+  await linked.selectOption('[data-testid="example"]', 'city.txt');
+  assert.equal((await shown(linked)).vocabulary, mine);
+  await settle(linked);
+  await linked.close();
+  // Both are kept for the next visit.
+  const later = await openPage();
+  await later.selectOption('[data-testid="example"]', 'city.txt');
+  assert.equal((await shown(later)).vocabulary, mine);
+  await later.selectOption('[data-testid="example"]', 'city (shared).txt');
+  assert.equal((await shown(later)).vocabulary, theirs);
+  await later.close();
+});
+
+test('each input says what it takes, and the others go on working', async () => {
+  const inputs = await openPage();
+  await inputs.selectOption('[data-testid="example"]', 'poet.txt');
+  await inputs.fill('[data-testid="seed"]', '77');
+  await inputs.fill('[data-testid="lines"]', '6');
+  await inputs.fill('[data-testid="width"]', '60');
+  const file = Buffer.from((await shown(inputs)).vocabulary);
+  await inputs.fill('[data-testid="seed"]', '4294967296');
+  assert.match(await inputs.textContent('[data-testid="seed-problem"]'), /^Seed: a whole number from 0 to 4,294,967,295/);
+  assert.equal(await inputs.getAttribute('[data-testid="seed"]', 'aria-invalid'), 'true');
+  await inputs.fill('[data-testid="lines"]', '3');
+  await waitForPoem(inputs, decode(nativePoem(file, 77, 3, 60).text));
+  await inputs.fill('[data-testid="width"]', '-2147483649');
+  assert.match(await inputs.textContent('[data-testid="width-problem"]'), /^Width: a whole number from -2,147,483,648 to 2,147,483,647/);
+  await inputs.fill('[data-testid="seed"]', '4294967295');
+  assert.equal(await inputs.isVisible('[data-testid="seed-problem"]'), false);
+  await waitForPoem(inputs, decode(nativePoem(file, 4294967295, 3, 60).text));
+  // Past what the page draws: the first thousand lines, said so; the
+  // command keeps the count asked for.
+  await inputs.fill('[data-testid="width"]', '60');
+  await inputs.fill('[data-testid="lines"]', '100000');
+  await waitForPoem(inputs, decode(nativePoem(file, 4294967295, 1000, 60).text));
+  assert.match(await inputs.textContent('[data-testid="cap-note"]'), /at most 1,000 lines: this is the poem of -L1000; the command writes all 100,000/);
+  assert.equal((await shown(inputs)).command, 'bardolex poet.txt -S4294967295 -L100000 -W60');
+  await inputs.fill('[data-testid="lines"]', '6');
+  assert.equal(await inputs.isVisible('[data-testid="cap-note"]'), false);
+  await inputs.close();
+});
+
+test('Copy as Markdown and Save as image', async () => {
+  const tools = await openPage();
+  await tools.evaluate(() => {
+    window.copied = [];
+    navigator.clipboard.writeText = async (text) => { window.copied.push(text); };
+  });
+  await tools.fill('[data-testid="seed"]', '77');
+  await tools.fill('[data-testid="lines"]', '6');
+  const expected = decode(nativePoem(Buffer.from((await shown(tools)).vocabulary), 77, 6, (await shown(tools)).width).text);
+  await waitForPoem(tools, expected);
+  await tools.click('[data-testid="copy-markdown"]');
+  const [markdown] = await tools.evaluate(() => window.copied);
+  const [title, blank, ...verse] = markdown.replace(/\n$/, '').split('\n');
+  assert.deepEqual([title, blank], ['**No. 77**', '']);
+  const unescaped = verse.map((line, i) => (i < verse.length - 1 ? line.replace(/\\$/, '') : line)
+    .replace(/&#32;/g, ' ').replace(/\\([!-/:-@[-`{-~])/g, '$1'));
+  assert.deepEqual(unescaped, expected.replace(/\n$/, '').split('\n'));
+  assert.ok(verse.slice(0, -1).every((line) => line.endsWith('\\')), 'a hard break after each line but the last');
+
+  const [download] = await Promise.all([tools.waitForEvent('download'), tools.click('[data-testid="save-image"]')]);
+  assert.equal(download.suggestedFilename(), 'poem-77.png');
+  const png = fs.readFileSync(await download.path());
+  assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  assert.ok(width >= 240 && height > 6 * 20, `${width} x ${height}`);
+  await tools.close();
+});
+
+test('on a phone, long lines scroll sideways with a slider in sight', async () => {
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  try {
+    const small = await phone.newPage();
+    await small.goto(pageUrl);
+    await small.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    assert.equal(await small.$eval('.editor .scroller', (box) => box.scrollWidth > box.clientWidth), true,
+      'poet.txt has lines wider than a phone');
+    assert.equal(await small.isVisible('[data-testid="sideways"]'), true);
+    await small.$eval('[data-testid="sideways"]', (slider) => {
+      slider.value = slider.max;
+      slider.dispatchEvent(new Event('input'));
+    });
+    const scrolled = await small.$eval('.editor .scroller', (box) => box.scrollLeft);
+    assert.ok(scrolled > 0, `scrolled ${scrolled} px`);
+    assert.ok(await small.evaluate(() => document.documentElement.scrollWidth) <= 390);
+    await small.screenshot({ path: path.join(shots, 'playground-phone.png') });
+  } finally {
+    await phone.close();
+  }
+  assert.equal(await page.isVisible('[data-testid="sideways"]'), false);
 });
 
 test('no console error and no request off the disk', () => {

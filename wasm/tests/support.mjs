@@ -99,12 +99,9 @@ export const fixtures = [
   })),
 ];
 
-// The lines of a lint report that are findings, read independently of the
-// package: "NAME:LINE: SEVERITY: MESSAGE" or "NAME: SEVERITY: MESSAGE".
-export function reportFindings(report, name) {
-  return report.split('\n').flatMap((line) => {
-    if (!line.startsWith(name)) return [];
-    const found = /^(?::(\d+))?: (error|warning): (.*)$/.exec(line.slice(name.length));
-    return found ? [{ line: Number(found[1] ?? 0), severity: found[2], message: found[3] }] : [];
-  });
+// bardolex-lint --format=json's findings for a file of that name, without
+// the name: { line, severity, message, notes: [{ line, message }] }.
+export function nativeFindings(file, name = 'poet.txt') {
+  const { output } = runLint(['--format=json', name], { [name]: file });
+  return JSON.parse(new TextDecoder().decode(output)).findings.map(({ file: _, ...finding }) => finding);
 }
