@@ -182,28 +182,50 @@ function makeEngine(core) {
 
   function makePoet(handle) {
     let open = handle;
+    // The settings of a poem, checked: the seed is the current time in
+    // seconds when left out, as the command's.
+    function poemSettings(settings, example) {
+      if (!open) throw new Error('this poet is closed');
+      if (!isObject(settings) || Array.isArray(settings)) {
+        throw new TypeError(`the settings must be an object such as ${example}, not ${describe(settings)}`);
+      }
+      const { seed = Math.floor(Date.now() / 1000), lines = 6, width = 60 } = settings;
+      integer(seed, 'seed', 0, 0xffffffff);
+      integer(lines, 'lines', -0x80000000, 0x7fffffff);
+      integer(width, 'width', -0x80000000, 0x7fffffff);
+      return { seed: seed >>> 0, lines: lines | 0, width: width | 0 };
+    }
+    // A call that gives a JSON document or the command's message.
+    function documentOf(code, what) {
+      const json = takeBlock(u32(scratch), u32(scratch + 4), false);
+      const message = takeString(u32(scratch + 8), false);
+      if (code !== 0) fail(code, message, what);
+      return JSON.parse(json);
+    }
     const poet = {
       poem(settings = {}, ...rest) {
-        if (!open) throw new Error('this poet is closed');
-        if (!isObject(settings) || Array.isArray(settings)) {
-          throw new TypeError(`the settings must be an object such as { seed: 77 }, not ${describe(settings)}`);
-        }
-        const {
-          seed = Math.floor(Date.now() / 1000),
-          lines = 6,
-          width = 60,
-        } = settings;
+        const { seed, lines, width } = poemSettings(settings, '{ seed: 77 }');
         const options = takeOptions(rest, 0);
         const bytes = options.bytes ?? settings.bytes ?? false;
-        integer(seed, 'seed', 0, 0xffffffff);
-        integer(lines, 'lines', -0x80000000, 0x7fffffff);
-        integer(width, 'width', -0x80000000, 0x7fffffff);
-        const code = core._bardolex_compose(
-          open, seed >>> 0, lines | 0, width | 0, scratch, scratch + 4, scratch + 8);
+        const code = core._bardolex_compose(open, seed, lines, width, scratch, scratch + 4, scratch + 8);
         const poem = takeBlock(u32(scratch), u32(scratch + 4), bytes);
         const message = takeString(u32(scratch + 8), bytes);
         if (code !== 0) fail(code, message, 'composing the poem');
-        return { number: core._bardolex_number(seed >>> 0) >>> 0, text: poem };
+        return { number: core._bardolex_number(seed) >>> 0, text: poem };
+      },
+      explain(settings = {}) {
+        if (!core._bardolex_explain) throw new Error('this engine does not explain poems');
+        const { seed, lines, width } = poemSettings(settings, '{ seed: 77 }');
+        const code = core._bardolex_explain(open, seed, lines, width, scratch, scratch + 4, scratch + 8);
+        return documentOf(code, 'explaining the poem');
+      },
+      stats(settings = {}) {
+        if (!core._bardolex_stats) throw new Error('this engine does not measure poems');
+        const { lines, width } = poemSettings(settings, '{ samples: 10000 }');
+        const { samples = 10000 } = settings;
+        integer(samples, 'samples', 0, 0xffffffff);
+        const code = core._bardolex_stats(open, samples >>> 0, lines, width, scratch, scratch + 4, scratch + 8);
+        return documentOf(code, 'measuring the poems');
       },
       close() {
         if (!open) return;

@@ -51,8 +51,52 @@ export interface Poet {
   poem(settings: PoemSettings & { bytes: true }): Poem<Uint8Array>;
   poem(settings: PoemSettings | undefined, options: { bytes: true }): Poem<Uint8Array>;
   poem(settings?: PoemSettings, options?: BytesOption): Poem<Text>;
+  /**
+   * The same poem as `poem()`, with where each of its lines comes from: the
+   * lines of the file of its template, verb header, exclamation, subject,
+   * object and their qualities. Throws as `poem()` does.
+   */
+  explain(settings?: PoemSettings): Explanation;
+  /**
+   * Composes `samples` poems (seeds 1 to `samples`) and measures them, as
+   * `bardolex-lint --stats` does.
+   */
+  stats(settings?: StatsSettings): Variety;
   /** Gives the poet's memory back; the poet can compose no more. Calling it again does nothing. */
   close(): void;
+}
+
+export interface ExplainedEntry {
+  kind: 'template' | 'header' | 'exclamation' | 'subject' | 'object' | 'quality' | 'qualityHeader';
+  /** The line of the file, from 1, as bardolex-lint counts it. */
+  line: number;
+  /** For a subject or an object: written as a pronoun, the same phrase as on the line before. */
+  pronoun?: boolean;
+  /** For a quality and its header: the phrase that carries it. */
+  of?: 'subject' | 'object';
+}
+
+export interface Explanation {
+  number: number;
+  seed: number;
+  /** One for every line the composer wrote; their texts joined are the poem. */
+  lines: { text: string; entries: ExplainedEntry[] }[];
+}
+
+export interface StatsSettings {
+  /** How many poems to sample: 10,000 when left out. */
+  samples?: number;
+  lines?: number;
+  width?: number;
+}
+
+export interface Variety {
+  samples: number;
+  distinctLines: number;
+  distinctPoems: number;
+  never: { line: number; kind: 'template' | 'noun' | 'quality' | 'exclamation'; reason: 'rules' | 'rare'; ruleLine?: number }[];
+  repeats: { text: string; times: number; poems: number; seed: number }[];
+  [figure: string]: unknown;
 }
 
 export interface RunResult<T extends Text = string> {

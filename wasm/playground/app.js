@@ -4,8 +4,8 @@
 import { connectEngine } from './client.js';
 import { makeEditor } from './editor.js';
 import {
-  drawPoemCard, findingItem, grouped, integerIn, latin1Text, poemMarkdown, randomSeed, readBytes, readInteger,
-  shellWord,
+  drawPoemCard, findingItem, grouped, integerIn, latin1Text, lineButton, poemMarkdown, randomSeed, readBytes,
+  readInteger, shellWord,
 } from './parts.js';
 import { canCompress, LinkTooLarge, readShareFragment, shareFragment } from './share.js';
 
@@ -44,6 +44,7 @@ export async function startPlayground({ engineSource, vocabularies }) {
     message: $('message'), command: $('command'), copy: $('command-copy'),
     findings: $('findings'), summary: $('summary'), capNote: $('cap-note'), linkNote: $('link-note'),
     copyMarkdown: $('copy-markdown'), saveImage: $('save-image'),
+    varietySummary: $('variety-summary'), varietyFigures: $('variety-figures'),
   };
   const problemOf = { seed: $('seed-problem'), lines: $('lines-problem'), width: $('width-problem') };
   const editor = makeEditor({
@@ -145,6 +146,87 @@ export async function startPlayground({ engineSource, vocabularies }) {
     fitPoemSoon();
   }).observe(ui.card);
 
+  // The poem's lines as the composer wrote them, each marking the lines of
+  // the vocabulary it came from while pointed at or focused, and going to
+  // its template when clicked or entered.
+  function showPoemLines(poem) {
+    const rows = poem.text.split('\n');
+    const sources = poem.sources ?? [];
+    const total = sources.reduce((sum, source) => sum + source.rows, 0);
+    if (sources.length === 0 || total !== rows.length - 1) {
+      ui.poem.textContent = poem.text;
+      return;
+    }
+    let at = 0;
+    ui.poem.replaceChildren(...sources.map((source) => {
+      const line = document.createElement('span');
+      line.className = 'poem-line';
+      line.tabIndex = 0;
+      line.textContent = `${rows.slice(at, at + source.rows).join('\n')}\n`;
+      at += source.rows;
+      const lines = source.entries.map((entry) => entry.line);
+      line.dataset.sources = lines.join(' ');
+      line.title = source.entries.map((entry) => `${entry.kind} ${entry.line}`).join(', ');
+      const template = source.entries.find((entry) => entry.kind === 'template')?.line ?? lines[0];
+      const mark = () => editor.markSources(lines);
+      const clear = () => editor.markSources([]);
+      line.addEventListener('mouseenter', mark);
+      line.addEventListener('focus', mark);
+      line.addEventListener('mouseleave', clear);
+      line.addEventListener('blur', clear);
+      line.addEventListener('click', () => editor.goToLine(template));
+      line.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter') return;
+        event.preventDefault();
+        editor.goToLine(template);
+      });
+      return line;
+    }));
+  }
+
+  // The Variety panel: what bardolex-lint --stats reports of 10,000 poems.
+  function renderVariety(stats) {
+    if (stats.failure !== undefined) {
+      ui.varietySummary.textContent = '';
+      const none = document.createElement('p');
+      none.className = 'quiet';
+      none.textContent = 'No figures while the vocabulary gives no poem.';
+      ui.varietyFigures.replaceChildren(none);
+      return;
+    }
+    ui.varietySummary.textContent = `of ${grouped(stats.samples)} poems`;
+    const figures = document.createElement('dl');
+    for (const [term, value] of [
+      ['Distinct lines', stats.distinctLines], ['Distinct poems', stats.distinctPoems],
+      ['Never used', stats.never.length],
+    ]) {
+      const dt = document.createElement('dt');
+      dt.textContent = term;
+      const dd = document.createElement('dd');
+      dd.textContent = grouped(value);
+      figures.append(dt, dd);
+    }
+    const parts = [figures];
+    if (stats.never.length > 0) {
+      const never = document.createElement('ul');
+      never.dataset.testid = 'never';
+      never.append(...stats.never.slice(0, MOST_LISTED).map((entry) => {
+        const item = document.createElement('li');
+        const reason = entry.reason === 'rules' ? 'can never appear' : 'rare: never in the sample';
+        item.append(lineButton(entry.line, 'note', `the ${entry.kind} ${reason}`, editor.goToLine));
+        return item;
+      }));
+      parts.push(never);
+    }
+    if (stats.repeats.length > 0) {
+      const top = stats.repeats[0];
+      const repeat = document.createElement('p');
+      repeat.textContent = `The line most repeated in one poem: “${top.text}”, ${top.times} times (seed ${top.seed}).`;
+      parts.push(repeat);
+    }
+    ui.varietyFigures.replaceChildren(...parts);
+  }
+
   // What the card shows: the poem, or what the command prints instead of it.
   let shownPoem = null;
   function showPoem(poem) {
@@ -165,7 +247,7 @@ export async function startPlayground({ engineSource, vocabularies }) {
     shownPoem = poem;
     if (!same) {
       ui.number.textContent = String(poem.number);
-      ui.poem.textContent = poem.text;
+      showPoemLines(poem);
       fitPoemSoon();
     }
     ui.message.hidden = true;
@@ -191,6 +273,9 @@ export async function startPlayground({ engineSource, vocabularies }) {
       const done = performance.now();
       for (const start of pendingStrokes) metrics.keystrokes.push({ work: done - start, poem: poemShownAt - start });
       pendingStrokes = [];
+    },
+    onStats(stats) {
+      renderVariety(stats);
     },
     onProblem(problem) {
       showPoem({ failure: problem });

@@ -2,7 +2,7 @@
 // is worked out only the newest text and settings wait, so that stale work
 // is never started. A text is taken from the editor only when its job starts.
 
-export function connectEngine(source, { onPoem, onLint, onProblem }) {
+export function connectEngine(source, { onPoem, onLint, onStats, onProblem }) {
   const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
   let worker;
   try {
@@ -27,6 +27,7 @@ export function connectEngine(source, { onPoem, onLint, onProblem }) {
   let lastText = 0; // the job of the newest text sent
   worker.addEventListener('message', ({ data }) => {
     if (data.lint) onLint(data.lint, { behind: data.id !== lastText || (waiting?.text ?? null) !== null });
+    if (data.stats && data.id === lastText) onStats(data.stats);
     if (data.problem) onProblem(data.problem);
     if (!('poem' in data) || !running || data.id !== running.id) return;
     // The poem is back: the worker takes the next job while it works out

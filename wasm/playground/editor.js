@@ -189,6 +189,21 @@ export function makeEditor({ textarea, scroller, gutterLines, gutterMarks, lineM
     syncScroll();
   }
 
+  // The lines a poem's line came from, marked behind the text until the
+  // next call; none clears them.
+  const sourceMarks = document.createElement('div');
+  sourceMarks.className = 'source-marks';
+  sizer.prepend(sourceMarks);
+  function markSources(lines) {
+    sourceMarks.replaceChildren(...[...new Set(lines)].filter((line) => line > 0).map((line) => {
+      const mark = document.createElement('div');
+      mark.className = 'source-mark';
+      mark.dataset.line = String(line);
+      mark.style.top = `${EDITOR_PADDING + (line - 1) * LINE_HEIGHT}px`;
+      return mark;
+    }));
+  }
+
   // A new file: the window at its start.
   function setText(value) {
     before = '';
@@ -233,7 +248,7 @@ export function makeEditor({ textarea, scroller, gutterLines, gutterMarks, lineM
   new ResizeObserver(() => { syncScroll(); updateSideways(); }).observe(scroller);
 
   return {
-    text, setText, markFindings,
+    text, setText, markFindings, markSources,
     // The file's length, without making it (it is the window's for a small file).
     textLength: () => before.length + textarea.value.length + after.length, goToLine, unmark, edited, showCursor,
     cursorLine: () => cursorPlace().line,

@@ -111,7 +111,7 @@ export function findingItem(finding, goToLine) {
   return item;
 }
 
-function lineButton(line, severity, message, goToLine) {
+export function lineButton(line, severity, message, goToLine) {
   const button = document.createElement('button');
   button.type = 'button';
   const parts = [

@@ -3,9 +3,14 @@
 // (when it changed) and the settings; the poem goes back first, then the
 // findings, which take longer.
 //   { id, text?: { text, name, latin1, crlf }, settings?: { seed, lines, width } }
-//   -> { id, poem?: { number, text } | { failure } }, then for a text { id, lint }
-//      unless a newer text came first
+//   -> { id, poem?: { number, text, sources } | { failure } }, then for a text
+//      { id, lint } and, once the text has settled, { id, stats }, unless a
+//      newer text came first. `sources` has, for each line the composer wrote,
+//      how many lines of the poem it took and the file lines that made it.
 import { latin1Text } from './parts.js';
+
+// How long the text must stay as it is before its poems are measured.
+const SETTLE_MS = 500;
 
 export function startWorker({ init, BardolexError }) {
   let engine = null;
@@ -45,7 +50,27 @@ export function startWorker({ init, BardolexError }) {
     if (current.poet === null) return null;
     try {
       const poem = current.poet.poem(settings, { bytes: current.latin1 });
-      return { number: poem.number, text: asText(poem.text) };
+      return { number: poem.number, text: asText(poem.text), sources: sourcesOf(settings) };
+    } catch (error) {
+      return { failure: messageOf(error) };
+    }
+  }
+
+  // Where each line of the poem comes from. The explained texts may differ
+  // from the poem's bytes where these are not UTF-8, but never in their line
+  // feeds, so each composer's line is told by how many lines it took.
+  function sourcesOf(settings) {
+    return current.poet.explain(settings).lines.map((line) => ({
+      rows: line.text.split('\n').length - 1,
+      entries: line.entries,
+    }));
+  }
+
+  // The figures of bardolex-lint --stats, for the page's Variety panel.
+  function stats() {
+    if (current.poet === null) return { failure: current.failure ?? '' };
+    try {
+      return current.poet.stats();
     } catch (error) {
       return { failure: messageOf(error) };
     }
@@ -79,6 +104,10 @@ export function startWorker({ init, BardolexError }) {
       await new Promise((resolve) => setTimeout(resolve, 0));
       if (mine !== textVersion) return;
       self.postMessage({ id: data.id, lint: lint() });
+      // The variety of many poems waits until the typing pauses.
+      await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+      if (mine !== textVersion) return;
+      self.postMessage({ id: data.id, stats: stats() });
     } catch (error) {
       self.postMessage({ id: data.id, problem: messageOf(error) });
     }

@@ -294,3 +294,39 @@ test('findings carry their lines, and 0 for the file as a whole', () => {
   assert.ok(findings.some((f) => f.line === 6 && f.severity === 'error'), JSON.stringify(findings));
   assert.ok(bx.lint('').findings.every((f) => f.line === 0));
 });
+
+// explain() cuts the command's very poem into its lines; stats() gives the
+// figures bardolex-lint --stats gives for the same file.
+test('explain() is the poem, line by line, with its entries', () => {
+  for (const [name, file] of Object.entries(bundled)) {
+    const poet = bx.load(file);
+    for (const { seed, lines, width } of shapes.slice(0, 12)) {
+      const native = nativePoem(file, seed, lines, width);
+      const explained = poet.explain({ seed, lines, width });
+      assert.equal(explained.number, native.number, `${name} -S${seed}`);
+      assert.equal(explained.lines.map((line) => line.text).join(''), decode(native.text), `${name} -S${seed}`);
+      for (const line of explained.lines) {
+        assert.ok(line.entries.some((entry) => entry.kind === 'template'), `${name} -S${seed}`);
+        for (const entry of line.entries) assert.ok(entry.line >= 1, JSON.stringify(entry));
+      }
+    }
+    poet.close();
+  }
+  const poet = bx.load(small);
+  assert.throws(() => poet.explain('x'), TypeError);
+  assert.throws(() => poet.stats({ samples: -1 }), RangeError);
+  poet.close();
+  assert.throws(() => poet.explain(), /this poet is closed/);
+});
+
+test('stats() are the figures of bardolex-lint --stats', () => {
+  for (const [name, file] of Object.entries(bundled)) {
+    const { output } = runLint(['--format=json', '--stats=500', 'poet.txt'], { 'poet.txt': file });
+    const { file: _, ...native } = JSON.parse(decode(output)).stats;
+    const poet = bx.load(file);
+    const stats = poet.stats({ samples: 500 });
+    poet.close();
+    native.never = native.never.map(({ why: __, ...entry }) => entry);
+    assert.deepEqual(stats, native, name);
+  }
+});

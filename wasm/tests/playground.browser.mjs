@@ -255,6 +255,42 @@ test('a finding\'s notes under it, each going to its line', async () => {
   await waitForPoem(page, decode(nativePoem(bundled['poet.txt'], 77, 6, 60).text));
 });
 
+test('a poem line marks the lines it came from; the Variety panel has lint\'s figures', async () => {
+  // The package's own explanation of the page's poem, seed 77.
+  const { default: init } = await import(pathToFileURL(path.join(wasmBuild, 'npm', 'index.js')).href);
+  const engine = await init();
+  const poet = engine.load(bundled['poet.txt']);
+  const explained = poet.explain({ seed: 77, lines: 6, width: 60 });
+  poet.close();
+  const marked = () => page.$$eval('.source-mark', (marks) => marks.map((mark) => Number(mark.dataset.line)));
+  const cursorLine = () => page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="vocabulary"]');
+    return editor.value.slice(0, editor.selectionStart).split('\n').length;
+  });
+  const linesOf = (entries) => [...new Set(entries.map((entry) => entry.line))].sort((a, b) => a - b);
+  const templateOf = (entries) => entries.find((entry) => entry.kind === 'template').line;
+  assert.deepEqual(await page.$$eval('[data-testid="poem"] .poem-line', (lines) => lines.map((line) => line.textContent)),
+    explained.lines.map((line) => line.text));
+
+  await page.hover('[data-testid="poem"] .poem-line >> nth=0');
+  assert.deepEqual((await marked()).sort((a, b) => a - b), linesOf(explained.lines[0].entries));
+  await page.click('[data-testid="poem"] .poem-line >> nth=0');
+  assert.equal(await cursorLine(), templateOf(explained.lines[0].entries));
+  // The keyboard reaches the same: a line focused marks, Enter goes.
+  await page.focus('[data-testid="poem"] .poem-line >> nth=2');
+  assert.deepEqual((await marked()).sort((a, b) => a - b), linesOf(explained.lines[2].entries));
+  await page.keyboard.press('Enter');
+  assert.equal(await cursorLine(), templateOf(explained.lines[2].entries));
+
+  const { output } = runLint(['--format=json', '--stats', 'poet.txt'], { 'poet.txt': bundled['poet.txt'] });
+  const stats = JSON.parse(decode(output)).stats;
+  await page.waitForFunction(() => document.querySelector('#variety-figures dl') !== null, null, { timeout: 30000 });
+  const panel = await page.$$eval('#variety-figures dd', (values) => values.map((value) => value.textContent));
+  assert.deepEqual(panel, [stats.distinctLines, stats.distinctPoems, stats.never.length].map(
+    (value) => value.toLocaleString('en-US')));
+  figures['variety of poet.txt'] = `${panel[0]} distinct lines, ${panel[1]} distinct poems of ${stats.samples}`;
+});
+
 test('the share link restores everything in a new page', async () => {
   const vocabulary = bundled['poet.txt'].toString('utf8');
   await page.fill('[data-testid="lines"]', '8');
