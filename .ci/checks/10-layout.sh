@@ -14,6 +14,7 @@ declare -A allowed=(
   [lint]="poet base"
   [library]="driver lint composer poet base"
   [wasm]="library"
+  [python]=""
 )
 status=0
 for folder in "${!allowed[@]}"; do
@@ -26,7 +27,7 @@ for folder in "${!allowed[@]}"; do
       echo "$file:$line: $folder/ may not include $target/: $text"
       status=1
     fi
-  done < <(grep -n -E '#include "[^/"]+/' -r "$folder" --include='*.h' --include='*.cpp' || true)
+  done < <(grep -n -E '#include "[^/"]+/' -r "$folder" --include='*.h' --include='*.c' --include='*.cpp' || true)
 done
 [ $status -eq 0 ] && echo "every include points down or sideways within its floor"
 

@@ -118,9 +118,9 @@ static uint32_t clock_seed(void) { return (uint32_t)time(NULL); }
 /* ---- Poem -------------------------------------------------------------- */
 
 typedef struct {
-    PyObject_HEAD
-    PyObject* data; /* bytes */
-    PyObject* text; /* str, decoded when first asked for */
+    PyObject ob_base; /* PyObject_HEAD */
+    PyObject* data;   /* bytes */
+    PyObject* text;   /* str, decoded when first asked for */
     uint32_t seed;
     int32_t lines;
     int32_t width;
@@ -205,18 +205,17 @@ static PyObject* Poem_repr(PyObject* self) {
     PyObject* start = PyUnicode_Substring(text, 0, end);
     Py_DECREF(text);
     if (start == NULL) return NULL;
-    PyObject* repr = PyUnicode_FromFormat("<bardolex.Poem number=%lu lines=%ld width=%ld %R%s>",
-                                          (unsigned long)bardolex_number(poem->seed),
-                                          (long)poem->lines, (long)poem->width, start,
-                                          cut ? "..." : "");
+    PyObject* repr =
+        PyUnicode_FromFormat("<bardolex.Poem number=%lu lines=%ld width=%ld %R%s>",
+                             (unsigned long)bardolex_number(poem->seed), (long)poem->lines,
+                             (long)poem->width, start, cut ? "..." : "");
     Py_DECREF(start);
     return repr;
 }
 
 static PyGetSetDef Poem_getset[] = {
     {"number", Poem_number, NULL,
-     "The number the command's header line shows, which brings this poem back as the seed.",
-     NULL},
+     "The number the command's header line shows, which brings this poem back as the seed.", NULL},
     {"data", Poem_data, NULL,
      "The poem's bytes: exactly what the command writes between its header line and the "
      "closing blank line.",
@@ -249,11 +248,7 @@ static PyType_Slot Poem_slots[] = {
 };
 
 static PyType_Spec Poem_spec = {
-    "bardolex.Poem",
-    sizeof(Poem),
-    0,
-    Py_TPFLAGS_DEFAULT,
-    Poem_slots,
+    "bardolex.Poem", sizeof(Poem), 0, Py_TPFLAGS_DEFAULT, Poem_slots,
 };
 
 /* ---- Poet -------------------------------------------------------------- */
@@ -262,9 +257,9 @@ static PyType_Spec Poem_spec = {
  * while other threads still compose from the poet: it then only marks the
  * poet closed, and the last poem to finish gives the library's poet back. */
 typedef struct {
-    PyObject_HEAD
-    bardolex_poet* poet; /* NULL once given back */
-    PyObject* source;    /* str: where the vocabulary came from, for repr() */
+    PyObject ob_base;     /* PyObject_HEAD */
+    bardolex_poet* poet;  /* NULL once given back */
+    PyObject* source;     /* str: where the vocabulary came from, for repr() */
     Py_ssize_t composing; /* poems being composed now; changed under the GIL */
     int closed;
 } Poet;
@@ -308,8 +303,7 @@ static PyObject* Poet_wrap(bardolex_poet* loaded, PyObject* source) {
 }
 
 /* A new Poem holding `length` bytes at `text`, which it frees. */
-static PyObject* Poem_wrap(char* text, size_t length, uint32_t seed, int32_t lines,
-                           int32_t width) {
+static PyObject* Poem_wrap(char* text, size_t length, uint32_t seed, int32_t lines, int32_t width) {
     Poem* poem = PyObject_New(Poem, PoemType);
     if (poem == NULL) {
         bardolex_free(text);
@@ -388,9 +382,9 @@ static PyObject* Poet_poem(PyObject* self, PyObject* args, PyObject* kwargs) {
     int result;
     const bardolex_poet* shared = poet->poet;
     ++poet->composing;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     result = bardolex_compose(shared, seed, lines, width, &text, &length, &message);
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (--poet->composing == 0 && poet->closed) Poet_release(poet);
 
     if (result != BARDOLEX_OK) {
@@ -439,12 +433,12 @@ static PyObject* Poet_poems(PyObject* self, PyObject* args, PyObject* kwargs) {
     char* message = NULL;
     const bardolex_poet* shared = poet->poet;
     ++poet->composing;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     for (Py_ssize_t i = 0; i < count && failure == BARDOLEX_OK; ++i) {
         failure =
             bardolex_compose(shared, seeds[i], lines, width, &texts[i], &lengths[i], &message);
     }
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (--poet->composing == 0 && poet->closed) Poet_release(poet);
     if (failure != BARDOLEX_OK) {
         raise_result(failure, message);
@@ -536,8 +530,7 @@ static PyMethodDef Poet_methods[] = {
      "Closing twice does nothing, and poems being composed in other threads\n"
      "finish first. A `with` block closes the poet at its end."},
     {"__enter__", Poet_enter, METH_NOARGS, "__enter__($self, /)\n--\n\nThe poet itself."},
-    {"__exit__", Poet_exit, METH_VARARGS,
-     "__exit__($self, /, *exc_info)\n--\n\nCloses the poet."},
+    {"__exit__", Poet_exit, METH_VARARGS, "__exit__($self, /, *exc_info)\n--\n\nCloses the poet."},
     {NULL, NULL, 0, NULL},
 };
 
@@ -559,11 +552,7 @@ static PyType_Slot Poet_slots[] = {
 };
 
 static PyType_Spec Poet_spec = {
-    "bardolex.Poet",
-    sizeof(Poet),
-    0,
-    Py_TPFLAGS_DEFAULT,
-    Poet_slots,
+    "bardolex.Poet", sizeof(Poet), 0, Py_TPFLAGS_DEFAULT, Poet_slots,
 };
 
 /* ---- module functions -------------------------------------------------- */
@@ -578,9 +567,9 @@ static PyObject* module_load(PyObject* module, PyObject* args) {
     bardolex_poet* loaded = NULL;
     char* message = NULL;
     int result;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     result = bardolex_load(text, (size_t)length, &loaded, &message);
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (result != BARDOLEX_OK) {
         raise_result(result, message);
         return NULL;
@@ -597,9 +586,9 @@ static PyObject* module_load_file(PyObject* module, PyObject* args) {
     bardolex_poet* loaded = NULL;
     char* message = NULL;
     int result;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     result = bardolex_load_file(path, &loaded, &message);
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (result != BARDOLEX_OK) {
         raise_result(result, message);
         return NULL;
@@ -659,9 +648,9 @@ static PyObject* module_run(PyObject* module, PyObject* argv_tuple) {
     char* output = NULL;
     size_t length = 0;
     int status;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     status = bardolex_run((int)count, argv, &output, &length);
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     PyMem_Free(argv);
     return printed_result(status, output, length);
 }
@@ -677,10 +666,10 @@ static PyObject* module_lint(PyObject* module, PyObject* args) {
     char* report = NULL;
     size_t report_length = 0;
     int status;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     status = json ? bardolex_lint_json(text, (size_t)length, name, &report, &report_length)
                   : bardolex_lint(text, (size_t)length, name, &report, &report_length);
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     return printed_result(status, report, report_length);
 }
 
