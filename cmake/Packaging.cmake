@@ -149,6 +149,9 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME "bardolex-${PROJECT_VERSION}")
 set(CPACK_SOURCE_IGNORE_FILES
     "^${source_dir}/\\.git(/|$)"
     "^${source_dir}/(build|out)(-[^/]*)?(/|$)"
+    "^${source_dir}/python/(build|dist)(/|$)"
+    "/__pycache__(/|$)"
+    "\\.egg-info(/|$)"
     "/node_modules(/|$)"
     "\\.swp$"
     "~$")

@@ -90,3 +90,19 @@ def test_the_module_is_importable_without_the_source_tree():
         [sys.executable, "-I", "-c", code], cwd="/", stdout=subprocess.PIPE, check=True
     )
     assert ran.stdout == b"77\n"
+
+
+def python_examples(readme):
+    return re.findall(r"```python\n(.*?)```", readme.read_text(), re.S)
+
+
+def test_the_readmes_examples_run_as_written(folder, monkeypatch, capsys):
+    (folder / "poet.txt").write_bytes(VOCABULARIES[0].read_bytes())
+    monkeypatch.chdir(folder)
+    for readme in (SOURCE / "README.md", SOURCE / "python" / "README.md"):
+        (example,) = python_examples(readme)
+        exec(compile(example, str(readme), "exec"), {})
+        printed = capsys.readouterr().out
+        assert printed.startswith("77"), (readme, printed)
+        poem = bardolex.load_file("poet.txt").poem(seed=77)
+        assert poem.text in printed
