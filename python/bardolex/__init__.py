@@ -18,6 +18,8 @@ run() runs the whole command in process, lint() lints a vocabulary as
 bardolex-lint does, and `python3 -m bardolex ARGS...` is the command itself.
 """
 
+from __future__ import annotations
+
 import json as _json
 import os as _os
 from typing import List, NamedTuple, Optional, Sequence, Tuple, Union
@@ -51,6 +53,7 @@ Text = Union[str, bytes, bytearray, memoryview]
 """A vocabulary's text: a str (encoded as UTF-8) or any bytes-like object."""
 
 StrPath = Union[str, bytes, "_os.PathLike[str]", "_os.PathLike[bytes]"]
+"""A path: a str, bytes or os.PathLike."""
 
 
 def _text_bytes(text: object, function: str) -> bytes:
@@ -108,18 +111,29 @@ def number(seed: int) -> int:
     return _bardolex.number(seed)
 
 
+def _document_fields(record: type, **docs: str) -> None:
+    """Gives the fields of a NamedTuple their docstrings, for help()."""
+    for field, doc in docs.items():
+        getattr(record, field).__doc__ = doc
+
+
 class RunResult(NamedTuple):
     """What a whole run of the command gives: its exit status and its output."""
 
     status: int
-    """The command's exit status: 1, after a poem too."""
     output: bytes
-    """Exactly what the command writes on its standard output."""
 
     @property
     def text(self) -> str:
         """output decoded as UTF-8 with "surrogateescape"."""
         return self.output.decode("utf-8", "surrogateescape")
+
+
+_document_fields(
+    RunResult,
+    status="The command's exit status: 1, after a poem too.",
+    output="Exactly what the command writes on its standard output.",
+)
 
 
 def _argument(argument: object) -> bytes:
@@ -163,7 +177,6 @@ class Note(NamedTuple):
     """A note under a lint finding: what follows from it, at another line."""
 
     line: int
-    """The line of the file, from 1; 0 for the file as a whole."""
     message: str
 
 
@@ -171,26 +184,38 @@ class Finding(NamedTuple):
     """One problem lint found in a vocabulary."""
 
     line: int
-    """The line of the file, from 1; 0 for the file as a whole."""
     severity: str
-    """"error" (the command would not load the file) or "warning"."""
     message: str
     notes: Tuple[Note, ...]
-    """What follows from the finding, at other lines."""
 
 
 class LintReport(NamedTuple):
     """What bardolex-lint reports on a vocabulary."""
 
     status: int
-    """bardolex-lint's exit status: 0 clean, 1 warnings only, 2 errors."""
     errors: int
     warnings: int
     findings: Tuple[Finding, ...]
-    """Every finding, in the order bardolex-lint prints them."""
     text: str
-    """Exactly what `bardolex-lint NAME` prints, decoded as UTF-8 with
-    "surrogateescape"."""
+
+
+_LINE = "The line of the file, from 1; 0 for the file as a whole."
+_document_fields(Note, line=_LINE, message="The note's text.")
+_document_fields(
+    Finding,
+    line=_LINE,
+    severity='"error" (bardolex would not load the file) or "warning".',
+    message="What is wrong, and how to mend it.",
+    notes="Notes (Note records) at other lines, of what follows from the finding.",
+)
+_document_fields(
+    LintReport,
+    status="bardolex-lint's exit status: 0 clean, 1 warnings only, 2 errors.",
+    errors="The number of errors.",
+    warnings="The number of warnings.",
+    findings="Every finding (Finding records), in the order bardolex-lint prints them.",
+    text='Exactly what bardolex-lint NAME prints, decoded as UTF-8 with "surrogateescape".',
+)
 
 
 def lint(text: Text, name: StrPath = "poet.txt") -> LintReport:
