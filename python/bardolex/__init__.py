@@ -12,7 +12,8 @@ A vocabulary (a "poet file") is loaded once and gives as many poems as you
 like, from as many threads as you like: Poet.poem() releases the GIL while
 it composes. Every poem and message is what the command writes for the same
 file and options. A file that does not load, and a poem the command cannot
-write, raise BardolexError, whose output is exactly what the command writes.
+write, raise BardolexError, whose output is exactly what the command writes;
+memory refused to the engine raises BardolexMemoryError, a MemoryError too.
 
 run() runs the whole command in process, lint() lints a vocabulary as
 bardolex-lint does, and `python3 -m bardolex ARGS...` is the command itself.
@@ -25,11 +26,12 @@ import os as _os
 from typing import List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _bardolex
-from ._errors import BardolexError
+from ._errors import BardolexError, BardolexMemoryError
 from ._bardolex import Poem, Poet
 
 __all__ = [
     "BardolexError",
+    "BardolexMemoryError",
     "Finding",
     "LintReport",
     "Note",
@@ -47,7 +49,7 @@ __all__ = [
 __version__: str = _bardolex.__version__
 """The version of the engine inside, the project's version: "1.0.0"."""
 
-BardolexError.__module__ = __name__
+BardolexError.__module__ = BardolexMemoryError.__module__ = __name__
 
 Text = Union[str, bytes, bytearray, memoryview]
 """A vocabulary's text: a str (encoded as UTF-8) or any bytes-like object."""

@@ -1,6 +1,8 @@
-"""The exception the engine's messages come as."""
+"""The exceptions the engine's messages come as."""
 
-__all__ = ["BardolexError"]
+import re
+
+__all__ = ["BardolexError", "BardolexMemoryError"]
 
 
 class BardolexError(Exception):
@@ -19,3 +21,21 @@ class BardolexError(Exception):
 
     def __str__(self) -> str:
         return self.message
+
+
+class BardolexMemoryError(BardolexError, MemoryError):
+    """The engine was refused memory, and says so as the command does
+    ("Couldnt allocate N bytes", "Ran out of memory"): caught as a MemoryError
+    and as a BardolexError, whose output is the command's bytes."""
+
+
+# A refusal of N bytes; a file without a type name gets the same lines for
+# 0 bytes, which is no refusal but the file's fault.
+_REFUSED = re.compile(rb"(?:^|\n)Couldnt allocate [1-9][0-9]* bytes\nRan out of memory\n$")
+
+
+def _error_for(message: str, output: bytes) -> BardolexError:
+    """The exception for a message of the engine (called by the extension)."""
+    if _REFUSED.search(output):
+        return BardolexMemoryError(message, output)
+    return BardolexError(message, output)

@@ -18,16 +18,16 @@
  * twice in a process, so plain statics are enough. */
 static PyTypeObject* PoetType;
 static PyTypeObject* PoemType;
-static PyObject* BardolexError; /* bardolex._errors.BardolexError */
+static PyObject* ErrorFor; /* bardolex._errors._error_for */
 static PyObject* kSeed;
 static PyObject* kLines;
 static PyObject* kWidth;
 
 /* ---- failures ---------------------------------------------------------- */
 
-/* Raises BardolexError for the command's `message` bytes: str(e) is the text
- * without its last line feed, e.output the bytes themselves. Takes and frees
- * the message. */
+/* Raises BardolexError (or its MemoryError kind) for the command's `message`
+ * bytes: str(e) is the text without its last line feeds, e.output the bytes
+ * themselves. Takes and frees the message. */
 static void raise_message(char* message) {
     const Py_ssize_t size = (Py_ssize_t)strlen(message);
     Py_ssize_t text_size = size;
@@ -36,9 +36,9 @@ static void raise_message(char* message) {
     PyObject* text = PyUnicode_DecodeUTF8(message, text_size, "surrogateescape");
     bardolex_free(message);
     if (output != NULL && text != NULL) {
-        PyObject* error = PyObject_CallFunctionObjArgs(BardolexError, text, output, NULL);
+        PyObject* error = PyObject_CallFunctionObjArgs(ErrorFor, text, output, NULL);
         if (error != NULL) {
-            PyErr_SetObject(BardolexError, error);
+            PyErr_SetObject((PyObject*)Py_TYPE(error), error);
             Py_DECREF(error);
         }
     }
@@ -702,9 +702,9 @@ static struct PyModuleDef module_definition = {
 PyMODINIT_FUNC PyInit__bardolex(void) {
     PyObject* errors = PyImport_ImportModule("bardolex._errors");
     if (errors == NULL) return NULL;
-    BardolexError = PyObject_GetAttrString(errors, "BardolexError");
+    ErrorFor = PyObject_GetAttrString(errors, "_error_for");
     Py_DECREF(errors);
-    if (BardolexError == NULL) return NULL;
+    if (ErrorFor == NULL) return NULL;
     kSeed = PyUnicode_InternFromString("seed");
     kLines = PyUnicode_InternFromString("lines");
     kWidth = PyUnicode_InternFromString("width");

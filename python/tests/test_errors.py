@@ -2,6 +2,9 @@
 settings as ValueError and TypeError, and a closed poet."""
 
 import pickle
+import re
+import subprocess
+import sys
 
 import pytest
 
@@ -77,6 +80,43 @@ def test_no_nouns_to_fit_a_verb_is_a_poem_error_with_the_commands_bytes(folder):
     # The empty poem needs no verb.
     assert command(BARDOLEX, ["poet.txt", "-S77", "-L0"], folder)[1] == b"\n 77 \n\n\n\n"
     assert poet.poem(seed=77, lines=0).data == b""
+
+
+def test_memory_refused_to_a_poem_is_a_memory_error_with_the_commands_lines(folder):
+    # Within 400 MB of address space, a poem of twenty million lines needs
+    # more than its buffer can grow to.
+    limited = "import resource; resource.setrlimit(resource.RLIMIT_AS, (400 << 20, 400 << 20)); "
+    code = limited + (
+        "import sys, bardolex\n"
+        "poet = bardolex.load_file(sys.argv[1])\n"
+        "try:\n"
+        "    poet.poem(seed=1, lines=20_000_000)\n"
+        "except MemoryError as error:\n"
+        "    assert isinstance(error, bardolex.BardolexError), type(error)\n"
+        "    sys.stdout.buffer.write(error.output)\n"
+    )
+    python = subprocess.run(
+        [sys.executable, "-c", code, str(VOCABULARIES[0])], stdout=subprocess.PIPE, check=True
+    )
+    pattern = (
+        rb"Ran out of memory allocating buffer to recieve poems\n"
+        rb"Couldnt allocate [0-9]+ bytes\nRan out of memory\n"
+    )
+    assert re.fullmatch(pattern, python.stdout), python.stdout
+    ran = subprocess.run(
+        [sys.executable, "-c", limited + "import os, sys; os.execv(sys.argv[1], sys.argv[1:])",
+         str(BARDOLEX), str(VOCABULARIES[0]), "-S1", "-L20000000"],
+        stdout=subprocess.PIPE,
+        check=False,
+    )
+    assert ran.returncode == 1 and re.fullmatch(pattern, ran.stdout), ran.stdout
+
+
+def test_the_zero_bytes_of_a_file_without_a_type_name_are_no_memory_error():
+    with pytest.raises(bardolex.BardolexError) as raised:
+        bardolex.load(b"; only a comment\n")
+    assert raised.value.output == b"Couldnt allocate 0 bytes\nRan out of memory\n"
+    assert not isinstance(raised.value, MemoryError)
 
 
 def test_the_error_keeps_its_message_and_output_through_pickle():

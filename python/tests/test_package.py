@@ -13,6 +13,7 @@ from conftest import SOURCE, VOCABULARIES
 
 PUBLIC = [
     "BardolexError",
+    "BardolexMemoryError",
     "Finding",
     "LintReport",
     "Note",
