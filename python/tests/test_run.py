@@ -106,3 +106,16 @@ def test_python_m_bardolex_passes_arguments_that_are_not_utf8(files):
     expected = command(BARDOLEX, [os.fsdecode(arg) for arg in args], files)
     assert expected[1].startswith(b"\n 12 \n\n")
     assert (ran.returncode, ran.stdout) == expected
+
+
+def test_python_m_bardolex_ends_as_the_command_when_its_reader_has_gone(files):
+    # Both write after their reader closed the pipe: SIGPIPE ends both.
+    def ended(program):
+        reading, writing = os.pipe()
+        os.close(reading)
+        try:
+            return subprocess.run(program + ["poet.txt", "-S1"], cwd=files, stdout=writing).returncode
+        finally:
+            os.close(writing)
+
+    assert ended([sys.executable, "-m", "bardolex"]) == ended([str(BARDOLEX)]) == -13
