@@ -5,7 +5,7 @@ file(REMOVE_RECURSE "${BINARY}/dist" "${BINARY}/unpacked")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env
           "BARDOLEX_STATIC_LIBRARY=${LIBRARY}" "BARDOLEX_BUILD_BASE=${BINARY}/setuptools"
-          "CC=${CC}" "CXX=${CXX}"
+          "CC=${CC}" "CXX=${CXX}" "BARDOLEX_WERROR=${WERROR}"
           "${PYTHON}" -m build --wheel --no-isolation --outdir "${BINARY}/dist" "${SOURCE}"
   OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

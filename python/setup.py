@@ -5,7 +5,7 @@ into itself, so the wheel needs no other file at install time or run time.
 The library comes from BARDOLEX_STATIC_LIBRARY when set (the CMake target
 passes the one it built), or else is built here with CMake from the
 repository's own sources. BARDOLEX_BUILD_BASE moves setuptools' build folder
-out of the source tree.
+out of the source tree; BARDOLEX_WERROR=1 makes warnings errors, as CI wants.
 """
 
 import os
@@ -77,7 +77,9 @@ setup(
             "bardolex._bardolex",
             sources=["src/bardolexmodule.c"],
             include_dirs=[str(ROOT / "include")],
-            extra_compile_args=["-std=c99", "-Wall", "-Wextra", "-Werror=implicit-function-declaration"],
+            # Not -Wpedantic: CPython's type slots hold functions as void *.
+            extra_compile_args=["-std=c99", "-Wall", "-Wextra"]
+            + (["-Werror"] if os.environ.get("BARDOLEX_WERROR") == "1" else []),
             # The C++ runtime's symbols stay inside the module, and its
             # debug information out of the wheel.
             extra_link_args=["-static-libstdc++", "-static-libgcc", "-Wl,--exclude-libs,ALL",
