@@ -3,11 +3,12 @@
 # installed from the wheel alone with pip into a fresh venv of Debian's
 # python3, writes the poem and runs the command as build/bardolex does; then
 # the package's tests, with that venv, against build/bardolex and
-# build/bardolex-lint, and the benchmark's smoke run.
+# build/bardolex-lint, every path of the extension under valgrind, and the
+# benchmark's smoke run.
 set -euo pipefail
 source .ci/lib.sh
 need_packages python3-dev python3-build python3-setuptools python3-wheel python3-venv \
-  python3-pytest python3-hypothesis binutils
+  python3-pytest python3-hypothesis binutils valgrind
 
 source_dir=$PWD
 [ -f build/CMakeCache.txt ] || cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
@@ -39,5 +40,11 @@ site=$(v/bin/python -c 'import sysconfig; print(sysconfig.get_paths()["purelib"]
 echo /usr/lib/python3/dist-packages >"$site/debian-test-tools.pth"
 (cd "$source_dir/python/tests" &&
   PYTHONDONTWRITEBYTECODE=1 "$work/v/bin/python" -m pytest -q -p no:cacheprovider)
+
+# Python's own allocator hides blocks from valgrind; the system's does not.
+PYTHONMALLOC=malloc valgrind -q --leak-check=full --show-leak-kinds=definite \
+  --errors-for-leak-kinds=definite --error-exitcode=9 \
+  "$work/v/bin/python" "$source_dir/python/tests/memcheck.py"
+echo "valgrind finds no error and no lost block in the extension's paths"
 
 "$work/v/bin/python" "$source_dir/bench/python_bench.py" --smoke
