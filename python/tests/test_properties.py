@@ -34,7 +34,7 @@ def tags(types):
 
 @st.composite
 def noun_lines(draw):
-    gender = draw(GENDERS) if draw(st.integers(0, 9)) else ""
+    gender = draw(GENDERS) if draw(st.integers(0, 39)) else ""
     return draw(WORDS) + gender + " " + tags(draw(st.lists(TYPES, min_size=1, max_size=3)))
 
 
@@ -47,7 +47,7 @@ def sections(draw):
         verbs.append(f"/{draw(TYPES)}/{draw(TYPES)}/")
         verbs += draw(st.lists(TEMPLATES, min_size=1, max_size=3))
     qualities = []
-    for _ in range(draw(st.integers(0, 3))):
+    for _ in range(draw(st.sampled_from([1, 1, 2, 3, 0]))):
         qualities.append(f"/{draw(TYPES)}/")
         qualities += draw(st.lists(noun_lines(), min_size=1, max_size=3))
     parts = [
