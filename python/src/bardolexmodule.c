@@ -247,7 +247,7 @@ static PyType_Slot Poem_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec Poem_spec = {
+static PyType_Spec Poem_definition = {
     "bardolex.Poem", sizeof(Poem), 0, Py_TPFLAGS_DEFAULT, Poem_slots,
 };
 
@@ -551,7 +551,7 @@ static PyType_Slot Poet_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec Poet_spec = {
+static PyType_Spec Poet_definition = {
     "bardolex.Poet", sizeof(Poet), 0, Py_TPFLAGS_DEFAULT, Poet_slots,
 };
 
@@ -709,9 +709,9 @@ PyMODINIT_FUNC PyInit__bardolex(void) {
     kLines = PyUnicode_InternFromString("lines");
     kWidth = PyUnicode_InternFromString("width");
     if (kSeed == NULL || kLines == NULL || kWidth == NULL) return NULL;
-    PoemType = (PyTypeObject*)PyType_FromSpec(&Poem_spec);
+    PoemType = (PyTypeObject*)PyType_FromSpec(&Poem_definition);
     if (PoemType == NULL) return NULL;
-    PoetType = (PyTypeObject*)PyType_FromSpec(&Poet_spec);
+    PoetType = (PyTypeObject*)PyType_FromSpec(&Poet_definition);
     if (PoetType == NULL) return NULL;
 
     PyObject* module = PyModule_Create(&module_definition);
