@@ -78,7 +78,7 @@ setup(
             sources=["src/bardolexmodule.c"],
             include_dirs=[str(ROOT / "include")],
             # Not -Wpedantic: CPython's type slots hold functions as void *.
-            extra_compile_args=["-std=c99", "-Wall", "-Wextra"]
+            extra_compile_args=["-std=c11", "-Wall", "-Wextra"]
             + (["-Werror"] if os.environ.get("BARDOLEX_WERROR") == "1" else []),
             # The C++ runtime's symbols stay inside the module, and its
             # debug information out of the wheel.

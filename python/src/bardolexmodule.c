@@ -10,6 +10,7 @@
 #define Py_LIMITED_API 0x03090000
 #include <Python.h>
 #include <bardolex/bardolex.h>
+#include <stdatomic.h>
 #include <stdint.h>
 #include <string.h>
 #include <time.h>
@@ -114,6 +115,67 @@ static int read_int32(PyObject* value, const char* name, int32_t* out) {
 /* The command's default seed: the current time in seconds, as its clock
  * gives it, cut to 32 bits. */
 static uint32_t clock_seed(void) { return (uint32_t)time(NULL); }
+
+/* ---- the GIL around the engine's calls ----------------------------------- */
+
+/* A short poem takes less time than a sleeping thread takes to wake. So a
+ * thread that comes back from composing while another holds the GIL would
+ * sleep in the interpreter's wait for it, and the running threads would take
+ * the GIL back again and again before the sleeper woke: threads sharing a
+ * poet would compose one after the other, slower than one thread alone. A
+ * thread coming back from the engine therefore first spins, for 10
+ * microseconds at most, while another thread that came back from it has not
+ * yet let the GIL go again. The holder is a hint only: PyEval_RestoreThread
+ * still takes the GIL, and a stale hint (its thread went on to other work)
+ * costs one spin, after which the spinner takes the hint over. */
+static _Atomic(PyThreadState*) engine_holder;
+
+static const int64_t kSpinNanoseconds = 10000;
+
+static int64_t nanoseconds(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+static void spin_pause(void) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+/* Lets the GIL go for a call of the engine. */
+static PyThreadState* let_gil_go(void) {
+    PyThreadState* state = PyEval_SaveThread();
+    PyThreadState* expected = state;
+    atomic_compare_exchange_strong(&engine_holder, &expected, NULL);
+    return state;
+}
+
+/* Takes the GIL back after a call of the engine, spinning first as above. */
+static void take_gil_back(PyThreadState* state) {
+    int64_t deadline = 0;
+    for (unsigned round = 0;; ++round) {
+        PyThreadState* expected = NULL;
+        if (atomic_load_explicit(&engine_holder, memory_order_relaxed) == NULL &&
+            atomic_compare_exchange_weak(&engine_holder, &expected, state)) {
+            break;
+        }
+        if (round % 64 == 0) {
+            const int64_t now = nanoseconds();
+            if (deadline == 0) {
+                deadline = now + kSpinNanoseconds;
+            } else if (now > deadline) {
+                atomic_store(&engine_holder, state);
+                break;
+            }
+        }
+        spin_pause();
+    }
+    PyEval_RestoreThread(state);
+}
 
 /* ---- Poem -------------------------------------------------------------- */
 
@@ -382,9 +444,9 @@ static PyObject* Poet_poem(PyObject* self, PyObject* args, PyObject* kwargs) {
     int result;
     const bardolex_poet* shared = poet->poet;
     ++poet->composing;
-    PyThreadState* unlocked = PyEval_SaveThread();
+    PyThreadState* unlocked = let_gil_go();
     result = bardolex_compose(shared, seed, lines, width, &text, &length, &message);
-    PyEval_RestoreThread(unlocked);
+    take_gil_back(unlocked);
     if (--poet->composing == 0 && poet->closed) Poet_release(poet);
 
     if (result != BARDOLEX_OK) {
@@ -433,12 +495,12 @@ static PyObject* Poet_poems(PyObject* self, PyObject* args, PyObject* kwargs) {
     char* message = NULL;
     const bardolex_poet* shared = poet->poet;
     ++poet->composing;
-    PyThreadState* unlocked = PyEval_SaveThread();
+    PyThreadState* unlocked = let_gil_go();
     for (Py_ssize_t i = 0; i < count && failure == BARDOLEX_OK; ++i) {
         failure =
             bardolex_compose(shared, seeds[i], lines, width, &texts[i], &lengths[i], &message);
     }
-    PyEval_RestoreThread(unlocked);
+    take_gil_back(unlocked);
     if (--poet->composing == 0 && poet->closed) Poet_release(poet);
     if (failure != BARDOLEX_OK) {
         raise_result(failure, message);
@@ -567,9 +629,9 @@ static PyObject* module_load(PyObject* module, PyObject* args) {
     bardolex_poet* loaded = NULL;
     char* message = NULL;
     int result;
-    PyThreadState* unlocked = PyEval_SaveThread();
+    PyThreadState* unlocked = let_gil_go();
     result = bardolex_load(text, (size_t)length, &loaded, &message);
-    PyEval_RestoreThread(unlocked);
+    take_gil_back(unlocked);
     if (result != BARDOLEX_OK) {
         raise_result(result, message);
         return NULL;
@@ -586,9 +648,9 @@ static PyObject* module_load_file(PyObject* module, PyObject* args) {
     bardolex_poet* loaded = NULL;
     char* message = NULL;
     int result;
-    PyThreadState* unlocked = PyEval_SaveThread();
+    PyThreadState* unlocked = let_gil_go();
     result = bardolex_load_file(path, &loaded, &message);
-    PyEval_RestoreThread(unlocked);
+    take_gil_back(unlocked);
     if (result != BARDOLEX_OK) {
         raise_result(result, message);
         return NULL;
@@ -648,9 +710,9 @@ static PyObject* module_run(PyObject* module, PyObject* argv_tuple) {
     char* output = NULL;
     size_t length = 0;
     int status;
-    PyThreadState* unlocked = PyEval_SaveThread();
+    PyThreadState* unlocked = let_gil_go();
     status = bardolex_run((int)count, argv, &output, &length);
-    PyEval_RestoreThread(unlocked);
+    take_gil_back(unlocked);
     PyMem_Free(argv);
     return printed_result(status, output, length);
 }
@@ -666,10 +728,10 @@ static PyObject* module_lint(PyObject* module, PyObject* args) {
     char* report = NULL;
     size_t report_length = 0;
     int status;
-    PyThreadState* unlocked = PyEval_SaveThread();
+    PyThreadState* unlocked = let_gil_go();
     status = json ? bardolex_lint_json(text, (size_t)length, name, &report, &report_length)
                   : bardolex_lint(text, (size_t)length, name, &report, &report_length);
-    PyEval_RestoreThread(unlocked);
+    take_gil_back(unlocked);
     return printed_result(status, report, report_length);
 }
 

@@ -74,6 +74,29 @@ def test_closing_while_other_threads_compose_lets_them_finish():
     assert poet.closed
 
 
+def test_a_thread_gone_to_other_work_after_a_poem_holds_up_no_one():
+    # The thread that came back from a poem last is the hint the others
+    # spin on; one that then waits elsewhere must cost them a spin at most.
+    poet = bardolex.load_file(VOCABULARIES[0])
+    expected = compose(poet, range(3000))
+    waiting, done = threading.Event(), threading.Event()
+
+    def poem_then_wait():
+        poet.poem(seed=1)
+        waiting.set()
+        done.wait()
+
+    other = threading.Thread(target=poem_then_wait)
+    other.start()
+    waiting.wait()
+    try:
+        assert compose(poet, range(3000)) == expected
+        assert [poem.data for poem in poet.poems(range(3000))] == expected
+    finally:
+        done.set()
+        other.join()
+
+
 def resident_kilobytes():
     with open("/proc/self/statm") as statm:
         pages = int(statm.read().split()[1])
