@@ -34,10 +34,13 @@ echo "$(basename "$archive") builds and passes its tests${offline:+ without the 
 # The Python wheel too, where Debian's Python packages for it are installed
 # (the python check installs them).
 if /usr/bin/python3 -c 'import build, setuptools, wheel' 2>/dev/null; then
-  "${offline[@]}" cmake --workflow --preset python >"$work/python.log" 2>&1 || {
+  # setuptools alone, as the package's page says; the python check builds
+  # it through CMake.
+  (cd python && "${offline[@]}" /usr/bin/python3 -m build --wheel --no-isolation) \
+    >"$work/python.log" 2>&1 || {
     tail -40 "$work/python.log"
     echo "the unpacked source archive does not build the Python wheel"
     exit 1
   }
-  echo "it builds $(basename build/python/dist/bardolex-*.whl)${offline:+ without the network}"
+  echo "it builds $(basename python/dist/bardolex-*.whl)${offline:+ without the network}"
 fi
