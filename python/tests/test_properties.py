@@ -76,7 +76,7 @@ LINES = st.integers(-3, 14) | st.sampled_from([0, -1, -(2**31), 40])
 WIDTHS = st.integers(-3, 90) | st.sampled_from([2**31 - 1, -(2**31), 0])
 
 
-@settings(suppress_health_check=[HealthCheck.function_scoped_fixture])
+@settings(suppress_health_check=[HealthCheck.function_scoped_fixture, HealthCheck.too_slow])
 @given(data=sections(), seed=SEEDS, lines=LINES, width=WIDTHS)
 def test_generated_vocabularies_give_the_commands_bytes(data, seed, lines, width, tmp_path):
     (tmp_path / "poet.txt").write_bytes(data)
@@ -91,7 +91,7 @@ def test_generated_vocabularies_give_the_commands_bytes(data, seed, lines, width
     assert got == expected
 
 
-@settings(max_examples=100, suppress_health_check=[HealthCheck.function_scoped_fixture])
+@settings(max_examples=100, suppress_health_check=[HealthCheck.function_scoped_fixture, HealthCheck.too_slow])
 @given(data=sections())
 def test_generated_vocabularies_lint_as_bardolex_lint(data, tmp_path):
     status, text = command(BARDOLEX_LINT, ["poet.txt"], tmp_path, {"poet.txt": data})
