@@ -73,7 +73,8 @@ def poems_per_second(poet, threads, seconds, batch):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--smoke", action="store_true", help="a short run, only to see it works")
-    parser.add_argument("poet_file", nargs="?", default=str(Path(__file__).parent.parent / "poet.txt"))
+    bundled = Path(__file__).resolve().parent.parent / "poet.txt"
+    parser.add_argument("poet_file", nargs="?", default=str(bundled))
     options = parser.parse_args()
     data = Path(options.poet_file).read_bytes()
     seconds = 0.2 if options.smoke else 2.0
@@ -90,7 +91,8 @@ def main():
                     rate = poems_per_second(poet, threads, seconds, batch)
                     rates[threads, batch] = max(rates.get((threads, batch), 0), rate)
 
-    print(f"bardolex {bardolex.__version__} for Python {sys.version.split()[0]} on {options.poet_file}")
+    python = sys.version.split()[0]
+    print(f"bardolex {bardolex.__version__} for Python {python} on {options.poet_file}")
     print(f"  load                       {load * 1e6:9.1f} us")
     for batch, name in ((0, "poem()"), (BATCH, f"poems() of {BATCH}")):
         one, four = rates[1, batch], rates[4, batch]

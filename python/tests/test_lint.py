@@ -31,7 +31,9 @@ CASES.update(
     {
         "empty": b"",
         "not UTF-8": SMALL.replace(b"the rose(it)", b"the r\xffse"),
-        "a verb for no noun": SMALL.replace(b"&ENDVERBS", b"/beast/beast/\n*sub bites *obj\n&ENDVERBS"),
+        "a verb for no noun": SMALL.replace(
+            b"&ENDVERBS", b"/beast/beast/\n*sub bites *obj\n&ENDVERBS"
+        ),
         "NUL inside": SMALL.replace(b"&VERBS", b"&VE\0RBS"),
     }
 )
@@ -66,7 +68,8 @@ def test_lint_agrees_with_bardolex_lint(data, folder):
 
 def test_the_name_is_the_reports_only(folder):
     data = CASES["line 7 removed"]
-    status, text = command(BARDOLEX_LINT, ["my vocabulary.txt"], folder, {"my vocabulary.txt": data})
+    name = "my vocabulary.txt"
+    status, text = command(BARDOLEX_LINT, [name], folder, {name: data})
     report = bardolex.lint(data.decode("utf-8", "surrogateescape"), name="my vocabulary.txt")
     assert (report.status, report.text) == (status, text.decode())
     assert report.text.startswith("my vocabulary.txt:")

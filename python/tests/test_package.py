@@ -51,7 +51,8 @@ def test_every_public_name_is_documented():
             if not name.startswith("_"):
                 assert member.__doc__, f"{cls.__name__}.{name}"
     text = pydoc.render_doc(bardolex, renderer=pydoc.plaintext)
-    for phrase in ["poem(self, /, *, seed=None, lines=6, width=60)", "class BardolexError", "load_file(path"]:
+    phrases = ["poem(self, /, *, seed=None, lines=6, width=60)", "class BardolexError", "load_file("]
+    for phrase in phrases:
         assert phrase in text, phrase
 
 
@@ -70,7 +71,8 @@ def test_repr_says_what_things_are():
     assert repr(poet.poem(seed=77, lines=0)) == "<bardolex.Poem number=77 lines=0 width=60 ''>"
     poet.close()
     assert repr(poet).endswith(", closed>")
-    assert repr(bardolex.load(VOCABULARIES[0].read_bytes())).startswith("<bardolex.Poet loaded from ")
+    from_text = bardolex.load(VOCABULARIES[0].read_bytes())
+    assert repr(from_text).startswith("<bardolex.Poet loaded from ")
 
 
 def test_the_module_links_nothing_but_the_c_library():

@@ -40,7 +40,9 @@ def noun_lines(draw):
 
 @st.composite
 def sections(draw):
-    exclamations = draw(st.lists(st.sampled_from(["O", "Alas", "Listen,", "Hark"]), min_size=1, max_size=3))
+    exclamations = draw(
+        st.lists(st.sampled_from(["O", "Alas", "Listen,", "Hark"]), min_size=1, max_size=3)
+    )
     nouns = draw(st.lists(noun_lines(), min_size=1, max_size=6))
     verbs = []
     for _ in range(draw(st.integers(1, 4))):
@@ -71,12 +73,16 @@ def sections(draw):
     return end.join(lines) + end
 
 
+# One folder serves every example of a test, and a busy machine may
+# generate slowly: neither is a fault.
+TOLERATED = [HealthCheck.function_scoped_fixture, HealthCheck.too_slow]
+
 SEEDS = st.integers(0, 2**32 - 1)
 LINES = st.integers(-3, 14) | st.sampled_from([0, -1, -(2**31), 40])
 WIDTHS = st.integers(-3, 90) | st.sampled_from([2**31 - 1, -(2**31), 0])
 
 
-@settings(suppress_health_check=[HealthCheck.function_scoped_fixture, HealthCheck.too_slow])
+@settings(suppress_health_check=TOLERATED)
 @given(data=sections(), seed=SEEDS, lines=LINES, width=WIDTHS)
 def test_generated_vocabularies_give_the_commands_bytes(data, seed, lines, width, tmp_path):
     (tmp_path / "poet.txt").write_bytes(data)
@@ -91,7 +97,7 @@ def test_generated_vocabularies_give_the_commands_bytes(data, seed, lines, width
     assert got == expected
 
 
-@settings(max_examples=100, suppress_health_check=[HealthCheck.function_scoped_fixture, HealthCheck.too_slow])
+@settings(max_examples=100, suppress_health_check=TOLERATED)
 @given(data=sections())
 def test_generated_vocabularies_lint_as_bardolex_lint(data, tmp_path):
     status, text = command(BARDOLEX_LINT, ["poet.txt"], tmp_path, {"poet.txt": data})

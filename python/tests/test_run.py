@@ -114,7 +114,8 @@ def test_python_m_bardolex_ends_as_the_command_when_its_reader_has_gone(files):
         reading, writing = os.pipe()
         os.close(reading)
         try:
-            return subprocess.run(program + ["poet.txt", "-S1"], cwd=files, stdout=writing).returncode
+            ran = subprocess.run(program + ["poet.txt", "-S1"], cwd=files, stdout=writing)
+            return ran.returncode
         finally:
             os.close(writing)
 
