@@ -2,7 +2,8 @@
 # component, and the source archive. The components are bardolex (the
 # commands, their manuals and completions, the vocabularies) and, where the library is built,
 # libbardolex1 (the shared library) and libbardolex-dev (what programs using
-# it are built with); each install() rule names its component.
+# it are built with), and with BARDOLEX_PYTHON python3-bardolex (the Python
+# package); each install() rule names its component.
 #
 #   cmake --workflow --preset package            # build-package/*.deb
 #   (cd build && cpack --config CPackSourceConfig.cmake)
@@ -10,6 +11,9 @@
 set(bardolex_packages bardolex)
 if(TARGET bardolex_library)
   list(APPEND bardolex_packages libbardolex1 libbardolex-dev)
+endif()
+if(TARGET bardolex_wheel AND BARDOLEX_PYTHON)
+  list(APPEND bardolex_packages python3-bardolex)
 endif()
 
 # Debian's own tools read DEBFULLNAME and DEBEMAIL for the packager.
@@ -121,6 +125,26 @@ if(TARGET bardolex_library)
          "(find_package(Bardolex)), the pkg-config file and the manual page.")
 endif()
 
+if(TARGET bardolex_wheel AND BARDOLEX_PYTHON)
+  set(CPACK_DEBIAN_PYTHON3-BARDOLEX_PACKAGE_NAME python3-bardolex)
+  set(CPACK_DEBIAN_PYTHON3-BARDOLEX_PACKAGE_SECTION python)
+  # The module is built on the stable ABI of 3.9, and so serves every
+  # python3 from 3.9 on; it carries libbardolex and the C++ runtime inside.
+  set(CPACK_DEBIAN_PYTHON3-BARDOLEX_PACKAGE_DEPENDS "python3 (>= 3.9)")
+  string(CONCAT CPACK_DEBIAN_PYTHON3-BARDOLEX_DESCRIPTION
+         "Python module that writes short random poems from a vocabulary\n"
+         "The bardolex module loads a Bardolex vocabulary file once and composes any\n"
+         "number of poems from it, byte for byte what the bardolex command writes for\n"
+         "the same seed and options, from any number of threads. Errors come back as\n"
+         "exceptions carrying the command's messages; it also lints vocabularies as\n"
+         "bardolex-lint does, and python3 -m bardolex runs the command itself.")
+  # Byte-compiled on installation and cleaned away on removal, as Debian's
+  # Python packages are.
+  set(CPACK_DEBIAN_PYTHON3-BARDOLEX_PACKAGE_CONTROL_EXTRA
+      "${PROJECT_SOURCE_DIR}/packaging/python3-bardolex/postinst"
+      "${PROJECT_SOURCE_DIR}/packaging/python3-bardolex/prerm")
+endif()
+
 # The source archive builds and tests offline from what it holds: everything
 # but version control, build folders and downloaded JavaScript packages.
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_dir "${PROJECT_SOURCE_DIR}")
@@ -129,6 +153,9 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME "bardolex-${PROJECT_VERSION}")
 set(CPACK_SOURCE_IGNORE_FILES
     "^${source_dir}/\\.git(/|$)"
     "^${source_dir}/(build|out)(-[^/]*)?(/|$)"
+    "^${source_dir}/python/(build|dist)(/|$)"
+    "/__pycache__(/|$)"
+    "\\.egg-info(/|$)"
     "/node_modules(/|$)"
     "\\.vsix$"
     "\\.swp$"

@@ -17,6 +17,7 @@ declare -A allowed=(
   [wasm]="library"
   [poem]="lint"
   [lsp]="library lint"
+  [python]=""
 )
 status=0
 for folder in "${!allowed[@]}"; do
@@ -29,7 +30,7 @@ for folder in "${!allowed[@]}"; do
       echo "$file:$line: $folder/ may not include $target/: $text"
       status=1
     fi
-  done < <(grep -n -E '#include "[^/"]+/' -r "$folder" --include='*.h' --include='*.cpp' || true)
+  done < <(grep -n -E '#include "[^/"]+/' -r "$folder" --include='*.h' --include='*.c' --include='*.cpp' || true)
 done
 [ $status -eq 0 ] && echo "every include points down or sideways within its floor"
 

@@ -3,12 +3,14 @@
 # lintian reports no error and no warning on any of them; installed with
 # dpkg, bardolex and bardolex-lint run from another folder on the installed
 # vocabularies, bardolex writing what the tested build writes, bardolex-poem
-# finding them by name and its completions in their shells' folders, and the C
-# example builds against libbardolex-dev through pkg-config; the packaged
-# bardolex's start-up is timed. The packages are removed again at the end.
+# finding them by name and its completions in their shells' folders, the C
+# example builds against libbardolex-dev through pkg-config, and Debian's
+# python3 imports python3-bardolex; the packaged bardolex's start-up is
+# timed. The packages are removed again at the end.
 set -euo pipefail
 source .ci/lib.sh
-need_packages dpkg-dev file lintian pkg-config gcc hyperfine time python3
+need_packages dpkg-dev file lintian pkg-config gcc hyperfine time python3 \
+  python3-dev python3-build python3-setuptools python3-wheel
 
 source_dir=$PWD
 build=build-package
@@ -24,6 +26,7 @@ done
 echo "built: ${debs[*]##*/}"
 expected=(bardolex)
 [ -d library ] && expected+=(libbardolex1 libbardolex-dev)
+[ -d python ] && expected+=(python3-bardolex)
 for name in "${expected[@]}"; do
   printf '%s\n' "${names[@]}" | grep -qx "$name" || { echo "no $name package built"; exit 1; }
 done
@@ -156,4 +159,24 @@ if [ -d "$source_dir/library" ]; then
   ldd poem | grep -Eq 'libbardolex\.so\.1 => /(usr/)?lib/' ||
     { echo "the C example is not linked to the installed libbardolex.so.1"; ldd poem; exit 1; }
   echo "the C example, built with pkg-config against libbardolex-dev, writes bardolex's poems"
+fi
+
+if [ -d "$source_dir/python" ]; then
+  # Debian's python3, in another folder, with nothing of the source tree.
+  want=$("$source_dir/build/bardolex" /usr/share/bardolex/poet.txt -S77 -L9; echo "status $?")
+  got=$(/usr/bin/python3 -I -c '
+import sys, bardolex
+assert bardolex.__file__.startswith("/usr/lib/python3/dist-packages/"), bardolex.__file__
+poem = bardolex.load_file("/usr/share/bardolex/poet.txt").poem(seed=77, lines=9)
+sys.stdout.buffer.write(b"\n %d \n\n" % poem.number + poem.data + b"\n\n")
+print("status 1")')
+  [ "$got" = "$want" ] || { echo "python3-bardolex writes otherwise than bardolex:"; echo "$got"; exit 1; }
+  got=$(/usr/bin/python3 -I -m bardolex /usr/share/bardolex/poet.txt -S77 -L9; echo "status $?")
+  [ "$got" = "$want" ] || { echo "python3 -m bardolex writes otherwise than bardolex:"; echo "$got"; exit 1; }
+  ls /usr/lib/python3/dist-packages/bardolex/__pycache__/__init__.*.pyc >/dev/null ||
+    { echo "python3-bardolex was not byte-compiled on installation"; exit 1; }
+  dpkg -r python3-bardolex >/dev/null
+  [ ! -e /usr/lib/python3/dist-packages/bardolex ] ||
+    { echo "removing python3-bardolex leaves files behind:"; find /usr/lib/python3/dist-packages/bardolex; exit 1; }
+  echo "Debian's python3 imports python3-bardolex and writes bardolex's poems; its removal leaves nothing"
 fi
