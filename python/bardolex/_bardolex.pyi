@@ -1,6 +1,6 @@
 # Types of the extension module; the package re-exports Poet and Poem.
 from types import TracebackType
-from typing import Iterable, List, Optional, Tuple, Type
+from typing import Any, Dict, Iterable, List, Optional, Tuple, Type
 
 __version__: str
 
@@ -37,6 +37,12 @@ class Poet:
         """Composes one poem, exactly what `bardolex FILE -SSEED -LLINES -WWIDTH` writes."""
     def poems(self, seeds: Iterable[int], *, lines: int = 6, width: int = 60) -> List[Poem]:
         """A poem for each seed, composed in one release of the GIL."""
+    def explain(
+        self, *, seed: Optional[int] = None, lines: int = 6, width: int = 60
+    ) -> Dict[str, Any]:
+        """The poem of poem(), line by line, with the vocabulary lines that made each."""
+    def stats(self, *, samples: int = 10000, lines: int = 6, width: int = 60) -> Dict[str, Any]:
+        """The figures of a sample of poems, as `bardolex-lint --stats` gives them."""
     def close(self) -> None:
         """Gives the vocabulary's memory back; later poem() calls raise ValueError."""
     def __enter__(self) -> "Poet": ...

@@ -23,6 +23,7 @@ static PyObject* ErrorFor; /* bardolex._errors._error_for */
 static PyObject* kSeed;
 static PyObject* kLines;
 static PyObject* kWidth;
+static PyObject* JsonLoads; /* json.loads, for the library's documents */
 
 /* ---- failures ---------------------------------------------------------- */
 
@@ -386,11 +387,11 @@ static PyObject* Poem_wrap(char* text, size_t length, uint32_t seed, int32_t lin
 
 /* The keyword arguments of poem(): names are compared by identity first, as
  * the interpreter interns those written in a call. */
-static int parse_poem_arguments(PyObject* args, PyObject* kwargs, uint32_t* seed, int* have_seed,
-                                int32_t* lines, int32_t* width) {
+static int parse_poem_arguments(const char* name, PyObject* args, PyObject* kwargs,
+                                uint32_t* seed, int* have_seed, int32_t* lines, int32_t* width) {
     if (PyTuple_Size(args) != 0) {
-        PyErr_SetString(PyExc_TypeError,
-                        "poem() takes keyword arguments only: seed=, lines=, width=");
+        PyErr_Format(PyExc_TypeError, "%s() takes keyword arguments only: seed=, lines=, width=",
+                     name);
         return -1;
     }
     if (kwargs == NULL) return 0;
@@ -418,7 +419,8 @@ static int parse_poem_arguments(PyObject* args, PyObject* kwargs, uint32_t* seed
                 if (read_int32(value, "width", width) < 0) return -1;
                 break;
             default:
-                PyErr_Format(PyExc_TypeError, "poem() got an unexpected keyword argument %R", key);
+                PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument %R", name,
+                             key);
                 return -1;
         }
     }
@@ -431,7 +433,9 @@ static PyObject* Poet_poem(PyObject* self, PyObject* args, PyObject* kwargs) {
     int have_seed = 0;
     int32_t lines = 6;
     int32_t width = 60;
-    if (parse_poem_arguments(args, kwargs, &seed, &have_seed, &lines, &width) < 0) return NULL;
+    if (parse_poem_arguments("poem", args, kwargs, &seed, &have_seed, &lines, &width) < 0) {
+        return NULL;
+    }
     if (poet->closed) {
         PyErr_SetString(PyExc_ValueError, "this poet is closed");
         return NULL;
@@ -454,6 +458,86 @@ static PyObject* Poet_poem(PyObject* self, PyObject* args, PyObject* kwargs) {
         return NULL;
     }
     return Poem_wrap(text, length, seed, lines, width);
+}
+
+/* A JSON document the library gave out, parsed, and given back. */
+static PyObject* parsed_document(char* json, size_t length) {
+    PyObject* text = PyUnicode_DecodeUTF8(json, (Py_ssize_t)length, "surrogateescape");
+    bardolex_free(json);
+    if (text == NULL) return NULL;
+    PyObject* document = PyObject_CallFunctionObjArgs(JsonLoads, text, NULL);
+    Py_DECREF(text);
+    return document;
+}
+
+/* explain(*, seed=None, lines=6, width=60): the poem's lines and where each
+ * comes from, as a dict. */
+static PyObject* Poet_explain(PyObject* self, PyObject* args, PyObject* kwargs) {
+    Poet* poet = (Poet*)self;
+    uint32_t seed = 0;
+    int have_seed = 0;
+    int32_t lines = 6;
+    int32_t width = 60;
+    if (parse_poem_arguments("explain", args, kwargs, &seed, &have_seed, &lines, &width) < 0) {
+        return NULL;
+    }
+    if (poet->closed) {
+        PyErr_SetString(PyExc_ValueError, "this poet is closed");
+        return NULL;
+    }
+    if (!have_seed) seed = clock_seed();
+    char* json = NULL;
+    size_t length = 0;
+    char* message = NULL;
+    const bardolex_poet* shared = poet->poet;
+    ++poet->composing;
+    PyThreadState* unlocked = let_gil_go();
+    const int result = bardolex_explain(shared, seed, lines, width, &json, &length, &message);
+    take_gil_back(unlocked);
+    if (--poet->composing == 0 && poet->closed) Poet_release(poet);
+    if (result != BARDOLEX_OK) {
+        raise_result(result, message);
+        return NULL;
+    }
+    return parsed_document(json, length);
+}
+
+/* stats(*, samples=10000, lines=6, width=60): the figures of a sample of
+ * poems, as bardolex-lint --stats gives them, as a dict. */
+static PyObject* Poet_stats(PyObject* self, PyObject* args, PyObject* kwargs) {
+    Poet* poet = (Poet*)self;
+    PyObject* samples_object = NULL;
+    PyObject* lines_object = NULL;
+    PyObject* width_object = NULL;
+    static char* keywords[] = {"samples", "lines", "width", NULL};
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|$OOO:stats", keywords, &samples_object,
+                                     &lines_object, &width_object)) {
+        return NULL;
+    }
+    uint32_t samples = 10000;
+    int32_t lines = 6;
+    int32_t width = 60;
+    if (samples_object != NULL && read_seed(samples_object, &samples) < 0) return NULL;
+    if (lines_object != NULL && read_int32(lines_object, "lines", &lines) < 0) return NULL;
+    if (width_object != NULL && read_int32(width_object, "width", &width) < 0) return NULL;
+    if (poet->closed) {
+        PyErr_SetString(PyExc_ValueError, "this poet is closed");
+        return NULL;
+    }
+    char* json = NULL;
+    size_t length = 0;
+    char* message = NULL;
+    const bardolex_poet* shared = poet->poet;
+    ++poet->composing;
+    PyThreadState* unlocked = let_gil_go();
+    const int result = bardolex_stats(shared, samples, lines, width, &json, &length, &message);
+    take_gil_back(unlocked);
+    if (--poet->composing == 0 && poet->closed) Poet_release(poet);
+    if (result != BARDOLEX_OK) {
+        raise_result(result, message);
+        return NULL;
+    }
+    return parsed_document(json, length);
 }
 
 /* poems(seeds, *, lines=6, width=60): many poems in one release of the GIL. */
@@ -586,6 +670,21 @@ static PyMethodDef Poet_methods[] = {
      "width=width) gives for each, composed in one release of the GIL, which\n"
      "makes many short poems from several threads cheaper than poem() calls.\n"
      "Raises as poem() does, for the first seed that fails."},
+    {"explain", (PyCFunction)(void (*)(void))Poet_explain, METH_VARARGS | METH_KEYWORDS,
+     "explain($self, /, *, seed=None, lines=6, width=60)\n--\n\n"
+     "The poem that poem() composes, cut into the lines the composer wrote, each\n"
+     "with the lines of the vocabulary that made it: a dict\n"
+     "{'number': N, 'seed': S, 'lines': [{'text': TEXT, 'entries': [...]}, ...]},\n"
+     "each entry {'kind': KIND, 'line': L} with L counted from 1 as bardolex-lint\n"
+     "counts, KIND one of 'template', 'header', 'exclamation', 'subject', 'object',\n"
+     "'quality' and 'qualityHeader'. The TEXTs joined are the poem's text.\n"
+     "Raises as poem() does."},
+    {"stats", (PyCFunction)(void (*)(void))Poet_stats, METH_VARARGS | METH_KEYWORDS,
+     "stats($self, /, *, samples=10000, lines=6, width=60)\n--\n\n"
+     "Composes `samples` poems (seeds 1 to samples) and measures them as\n"
+     "`bardolex-lint --stats` does: a dict of samples, distinctLines,\n"
+     "distinctPoems, never (every entry no poem used, with its line, kind and\n"
+     "reason, 'rules' or 'rare') and repeats. Raises as poem() does."},
     {"close", Poet_close, METH_NOARGS,
      "close($self, /)\n--\n\n"
      "Gives the vocabulary's memory back; later poem() calls raise ValueError.\n"
@@ -771,6 +870,11 @@ PyMODINIT_FUNC PyInit__bardolex(void) {
     kLines = PyUnicode_InternFromString("lines");
     kWidth = PyUnicode_InternFromString("width");
     if (kSeed == NULL || kLines == NULL || kWidth == NULL) return NULL;
+    PyObject* json = PyImport_ImportModule("json");
+    if (json == NULL) return NULL;
+    JsonLoads = PyObject_GetAttrString(json, "loads");
+    Py_DECREF(json);
+    if (JsonLoads == NULL) return NULL;
     PoemType = (PyTypeObject*)PyType_FromSpec(&Poem_definition);
     if (PoemType == NULL) return NULL;
     PoetType = (PyTypeObject*)PyType_FromSpec(&Poet_definition);

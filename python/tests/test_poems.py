@@ -103,3 +103,37 @@ def test_a_poem_brought_back_by_its_number_is_the_same():
 @pytest.mark.parametrize("lines", [0, -1, -(2**31)])
 def test_no_lines_is_the_empty_poem(lines):
     assert bardolex.load_file(VOCABULARIES[0]).poem(seed=1, lines=lines).data == b""
+
+
+def test_explain_cuts_the_poem_into_its_lines_and_names_their_sources(vocabulary):
+    poet = bardolex.load_file(vocabulary)
+    kinds = {"template", "header", "exclamation", "subject", "object", "quality", "qualityHeader"}
+    for seed in SEEDS[:8]:
+        for lines, width in [(6, 60), (0, 60), (9, 25), (-1, -1)]:
+            poem = poet.poem(seed=seed, lines=lines, width=width)
+            explained = poet.explain(seed=seed, lines=lines, width=width)
+            assert explained["number"] == poem.number
+            assert "".join(line["text"] for line in explained["lines"]) == poem.text
+            assert len(explained["lines"]) == max(lines, 0)
+            for line in explained["lines"]:
+                assert {entry["kind"] for entry in line["entries"]} <= kinds
+                assert all(entry["line"] >= 1 for entry in line["entries"])
+    with pytest.raises(TypeError):
+        poet.explain(77)
+    poet.close()
+    with pytest.raises(ValueError, match="this poet is closed"):
+        poet.explain(seed=1)
+
+
+def test_stats_are_the_figures_of_lint(vocabulary, folder):
+    import json
+
+    from conftest import BARDOLEX_LINT, command
+
+    _, report = command(BARDOLEX_LINT, ["--format=json", "--stats=300", str(vocabulary)], folder)
+    expected = json.loads(report)["stats"]
+    del expected["file"]
+    for entry in expected["never"]:
+        entry.pop("why", None)
+    with bardolex.load_file(vocabulary) as poet:
+        assert poet.stats(samples=300) == expected
