@@ -387,11 +387,11 @@ static PyObject* Poem_wrap(char* text, size_t length, uint32_t seed, int32_t lin
 
 /* The keyword arguments of poem(): names are compared by identity first, as
  * the interpreter interns those written in a call. */
-static int parse_poem_arguments(const char* name, PyObject* args, PyObject* kwargs,
-                                uint32_t* seed, int* have_seed, int32_t* lines, int32_t* width) {
+static int parse_poem_arguments(const char* name, PyObject* args, PyObject* kwargs, uint32_t* seed,
+                                int* have_seed, int32_t* lines, int32_t* width) {
     if (PyTuple_Size(args) != 0) {
-        PyErr_Format(PyExc_TypeError, "%s() takes keyword arguments only: seed=, lines=, width=",
-                     name);
+        PyErr_Format(PyExc_TypeError,
+                     "%s() takes keyword arguments only: seed=, lines=, width=", name);
         return -1;
     }
     if (kwargs == NULL) return 0;
