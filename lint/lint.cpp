@@ -30,7 +30,7 @@ std::vector<Finding> lintPoetText(std::string text) {
     // The loader's steps in its order: the raw text, line preparation and
     // type discovery, the keywords, then each section's entries.
     Findings findings;
-    checkRawText(text, findings.list);
+    checkRawText(text, findings);
     const PreparedFile file(std::move(text));
     if (!checkIsPoetFile(file, findings)) {
         // One error says it all; whatever else the bytes do is beside it.
@@ -55,7 +55,11 @@ std::vector<Finding> lintPoetText(std::string text) {
 }
 
 LintResult lintPoetFile(std::string_view name, std::string_view bytes, const LintOptions& options) {
-    return resultOf(name, lintPoetText(std::string(bytes)), options);
+    return lintPoetFile(name, std::string(bytes), options);
+}
+
+LintResult lintPoetFile(std::string_view name, std::string&& bytes, const LintOptions& options) {
+    return resultOf(name, lintPoetText(std::move(bytes)), options);
 }
 
 LintResult unreadablePoetFile(std::string_view name, std::string problem, std::string_view bardolex,

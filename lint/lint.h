@@ -29,6 +29,10 @@ struct LintResult {
 // ends the process only when the heap refuses a request.
 LintResult lintPoetFile(std::string_view name, std::string_view bytes,
                         const LintOptions& options = {});
+// The same, taking the bytes over instead of copying them, for a caller that
+// has no more use for them: a large file is then held once.
+LintResult lintPoetFile(std::string_view name, std::string&& bytes,
+                        const LintOptions& options = {});
 
 // The same for a file that could not be read: one error about the file as a
 // whole, `problem`, ending with `bardolex`'s message for it unless that is

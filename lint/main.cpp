@@ -4,6 +4,7 @@
 // read.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lint/command_line.h"
@@ -23,8 +24,8 @@ void write(const std::string& text, std::FILE* stream = stdout) {
 std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : file; }
 
 LintResult lintOne(const std::string& file, const LintOptions& options) {
-    const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
-    return input.read ? lintPoetFile(nameOf(file), input.bytes, options)
+    LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
+    return input.read ? lintPoetFile(nameOf(file), std::move(input.bytes), options)
                       : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
 }
 
