@@ -234,6 +234,15 @@ uint32_t bardolex_number(uint32_t seed) { return seed & 0x7FFFFFFFu; }
 
 int bardolex_run(int argc, const char* const* argv, char** output, size_t* length) {
     if (argv == nullptr) return bardolex::printedBy(nullptr, output, length);
+    // The command reads every argument it is given, as a string.
+    bool misused = argc < 0;
+    for (int i = 0; i < argc && !misused; ++i) misused = argv[i] == nullptr;
+    if (misused) {
+        if (length != nullptr) *length = 0;
+        if (output == nullptr) return -1;
+        *output = nullptr;
+        return BARDOLEX_MISUSE;
+    }
     // The command always ends through its end of a run, with what it wrote.
     return bardolex::printedBy([&](std::string&) -> int { bardolex::runBardolex(argc, argv); },
                                output, length);

@@ -4,6 +4,7 @@
 
 #include "lint/entries.h"
 #include "lint/fit.h"
+#include "lint/input.h"
 #include "lint/prepared.h"
 #include "lint/report.h"
 #include "lint/structure.h"
@@ -24,9 +25,17 @@ LintResult resultOf(std::string_view name, std::vector<Finding> findings,
     return result;
 }
 
+// What the command says of a file too large for the loader, whose reader
+// refuses it before reading.
+LintResult tooLarge(std::string_view name, const LintOptions& options) {
+    return unreadablePoetFile(name, kTooLargeProblem, readFailureMessage(ReadFailure::Read),
+                              options);
+}
+
 }  // namespace
 
 std::vector<Finding> lintPoetText(std::string text) {
+    if (text.size() > kLargestPoetFile) return std::move(tooLarge("", {}).findings);
     // The loader's steps in its order: the raw text, line preparation and
     // type discovery, the keywords, then each section's entries.
     Findings findings;
@@ -55,10 +64,12 @@ std::vector<Finding> lintPoetText(std::string text) {
 }
 
 LintResult lintPoetFile(std::string_view name, std::string_view bytes, const LintOptions& options) {
+    if (bytes.size() > kLargestPoetFile) return tooLarge(name, options);
     return lintPoetFile(name, std::string(bytes), options);
 }
 
 LintResult lintPoetFile(std::string_view name, std::string&& bytes, const LintOptions& options) {
+    if (bytes.size() > kLargestPoetFile) return tooLarge(name, options);
     return resultOf(name, lintPoetText(std::move(bytes)), options);
 }
 

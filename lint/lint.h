@@ -25,8 +25,10 @@ struct LintResult {
 // Lints `bytes`, the whole contents of a file called `name`, as
 // `bardolex-lint [options] NAME` would: `report` is exactly what it prints
 // for that one file, summary included (with json, the whole document), and
-// `status` its exit status. Every tracked block it takes is given back; it
-// ends the process only when the heap refuses a request.
+// `status` its exit status. Bytes too many for the loader (2 GiB or more)
+// get the one error that the command gives such a file, unread. Every
+// tracked block it takes is given back; it ends the process only when the
+// heap refuses a request.
 LintResult lintPoetFile(std::string_view name, std::string_view bytes,
                         const LintOptions& options = {});
 // The same, taking the bytes over instead of copying them, for a caller that
