@@ -37,7 +37,7 @@ std::string bardolexSays(std::string_view bardolex) {
     return " (bardolex: " + quote(bardolex) + ")";
 }
 
-Finding& keep(Findings& findings, Finding finding, const char* site, unsigned siteLine) {
+Finding& keep(Findings& findings, Finding finding, const char* site, int siteLine) {
     auto kind = std::find_if(findings.kinds.begin(), findings.kinds.end(), [&](const auto& k) {
         return k.siteLine == siteLine && std::strcmp(k.site, site) == 0;
     });
@@ -60,13 +60,13 @@ std::size_t keptAt(const Findings& findings, const Finding& finding) {
 }
 
 Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message,
-              const char* site, unsigned siteLine) {
+              const char* site, int siteLine) {
     return keep(findings, makeFinding(file.number(index), Severity::Warning, std::move(message)),
                 site, siteLine);
 }
 
 Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
-              std::string_view bardolex, const char* site, unsigned siteLine) {
+              std::string_view bardolex, const char* site, int siteLine) {
     findings.failed = true;
     message += bardolexSays(bardolex);
     Finding finding = makeFinding(file.number(index), Severity::Error, std::move(message));

@@ -55,7 +55,7 @@ struct Findings {
 
     struct Kind {
         const char* site;  // the source file and line of the check
-        unsigned siteLine;
+        int siteLine;
         std::int64_t kept;
         std::size_t last;  // in `list`
     };
@@ -68,7 +68,7 @@ struct Findings {
 // Adds `finding` as a finding of the kind made at `site` and `siteLine`
 // (by default the caller's place), or counts it; returns it either way.
 Finding& keep(Findings& findings, Finding finding, const char* site = __builtin_FILE(),
-              unsigned siteLine = __builtin_LINE());
+              int siteLine = __builtin_LINE());
 
 // Where `finding`, as returned by `keep`, is in `findings.list`;
 // kNotKept when it was counted rather than kept.
@@ -81,14 +81,14 @@ std::string bardolexSays(std::string_view bardolex);
 
 // A warning, kept or counted as `keep` says.
 Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message,
-              const char* site = __builtin_FILE(), unsigned siteLine = __builtin_LINE());
+              const char* site = __builtin_FILE(), int siteLine = __builtin_LINE());
 
 // An error: `bardolex` is the message with which bardolex stops at it, line
 // feed or backspace included; the finding's message ends with it quoted.
 // Kept or counted as `keep` says; either way the file has failed.
 Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
               std::string_view bardolex, const char* site = __builtin_FILE(),
-              unsigned siteLine = __builtin_LINE());
+              int siteLine = __builtin_LINE());
 
 void note(Finding& finding, const PreparedFile& file, Index index, std::string text);
 
