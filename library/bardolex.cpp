@@ -273,6 +273,10 @@ int bardolex_run(int argc, const char* const* argv, char** output, size_t* lengt
     if (output == nullptr) return -1;
     *output = nullptr;
     if (argv == nullptr) return -1;
+    // The command reads every argument it is given, as a string.
+    bool misused = argc < 0;
+    for (int i = 0; i < argc && !misused; ++i) misused = argv[i] == nullptr;
+    if (misused) return BARDOLEX_MISUSE;
     try {
         std::string printed;
         const int status = bardolex::runBardolex(argc, argv, bardolex::collectInto(printed));

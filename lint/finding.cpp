@@ -27,12 +27,58 @@ std::string hexEscape(const char* format, unsigned value) {
 }  // namespace
 
 Finding makeFinding(std::int32_t line, Severity severity, std::string message) {
-    return Finding{line, severity, std::move(message), {}, {}, {}};
+    Finding finding;
+    finding.line = line;
+    finding.severity = severity;
+    finding.message = std::move(message);
+    return finding;
 }
 
 void addNote(Finding& finding, std::int32_t line, std::string note) {
+    if (finding.notes.size() >= kKeptNotes) {
+        ++finding.moreNotes;
+        return;
+    }
     finding.notes.push_back(std::move(note));
     finding.noteLines.push_back(line);
+}
+
+void countMore(Finding& kept, const Finding& omitted) {
+    // A kind's findings come in the order of its check, which need not be
+    // the file's.
+    if (kept.more == 0 || omitted.line < kept.moreFirstLine) kept.moreFirstLine = omitted.line;
+    if (kept.more == 0 || omitted.line > kept.moreLastLine) kept.moreLastLine = omitted.line;
+    ++kept.more;
+}
+
+std::vector<CountNote> countNotes(const Finding& finding) {
+    std::vector<CountNote> notes;
+    if (finding.moreNotes > 0) {
+        notes.push_back({0, "and " + withCommas(finding.moreNotes) +
+                                (finding.moreNotes == 1 ? " more note" : " more notes") +
+                                " like the ones above"});
+    }
+    if (finding.more == 1) {
+        notes.push_back({finding.moreFirstLine, "and 1 more line like this one"});
+    } else if (finding.more > 1) {
+        notes.push_back({finding.moreFirstLine, "and " + withCommas(finding.more) +
+                                                    " more lines like this one, from line " +
+                                                    std::to_string(finding.moreFirstLine) +
+                                                    " to line " +
+                                                    std::to_string(finding.moreLastLine)});
+    }
+    return notes;
+}
+
+std::string withCommas(std::int64_t n) {
+    const std::string digits = std::to_string(n);
+    const std::size_t first = n < 0 ? 1 : 0;
+    std::string grouped = digits.substr(0, first);
+    for (std::size_t at = first; at < digits.size(); ++at) {
+        if (at > first && (digits.size() - at) % 3 == 0) grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped;
 }
 
 void sortFindings(std::vector<Finding>& findings) {
@@ -51,6 +97,9 @@ std::string formatFinding(std::string_view file, const Finding& finding) {
              finding.severity == Severity::Error ? ": error: " : ": warning: ", finding.message);
     for (std::size_t i = 0; i < finding.notes.size(); ++i) {
         text += line(finding.noteLines[i], ": note: ", finding.notes[i]);
+    }
+    for (const CountNote& count : countNotes(finding)) {
+        text += line(count.line, ": note: ", count.text);
     }
     return text;
 }

@@ -23,17 +23,47 @@ struct Finding {
     // What bardolex writes when it stops at this problem, its line feed
     // included; empty where bardolex does not stop.
     std::string bardolex;
+    // Notes past the first kKeptNotes, counted instead of kept.
+    std::int64_t moreNotes = 0;
+    // Findings of the same kind made after this one once kKeptOfAKind were
+    // kept: counted, with the first and last line they concern, and written
+    // as one note under this one. They count in the summary all the same.
+    std::int64_t more = 0;
+    std::int32_t moreFirstLine = 0;
+    std::int32_t moreLastLine = 0;
 };
 
+// A file that repeats one mistake on every line gets that many findings;
+// past these bounds they are counted, so that lint's memory and report stay
+// in proportion to what a reader can use.
+inline constexpr std::int64_t kKeptOfAKind = 100;
+inline constexpr std::size_t kKeptNotes = 100;
+
 Finding makeFinding(std::int32_t line, Severity severity, std::string message);
+// Adds a note, or counts it once the finding holds kKeptNotes.
 void addNote(Finding& finding, std::int32_t line, std::string note);
+
+// Counts `omitted`, a finding of the kind of `kept` made after it, in `kept`.
+void countMore(Finding& kept, const Finding& omitted);
+
+// The notes that say what was counted rather than kept, in the order they
+// are written after the finding's own notes: "and 2,841,206 more lines like
+// this one, from line 9 to line 2841214". `line` is where each note points.
+struct CountNote {
+    std::int32_t line;
+    std::string text;
+};
+std::vector<CountNote> countNotes(const Finding& finding);
+
+// `n` with a comma between each group of three digits: "2,841,206".
+std::string withCommas(std::int64_t n);
 
 // Orders findings by line, those about the whole file first; findings of the
 // same line keep their order.
 void sortFindings(std::vector<Finding>& findings);
 
 // "FILE:LINE: error: MESSAGE\n", or "FILE: warning: MESSAGE\n" for line 0,
-// then "FILE:LINE: note: NOTE\n" for each note.
+// then "FILE:LINE: note: NOTE\n" for each note, the count notes last.
 std::string formatFinding(std::string_view file, const Finding& finding);
 
 // "N errors, M warnings\n", in the singular where the count is 1.

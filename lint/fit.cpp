@@ -17,8 +17,8 @@ namespace {
 // A type name that occurs once, and the name it is probably a misspelling of.
 struct OnceName {
     std::int32_t type;
-    std::int32_t meant;  // -1: no name is close
-    std::size_t finding;
+    std::int32_t meant;   // -1: no name is close
+    std::size_t finding;  // in the list of findings, or kNotKept
 };
 
 std::string typeName(const PreparedFile& file, std::int32_t type) {
@@ -65,12 +65,12 @@ std::vector<OnceName> checkOnceNames(const PreparedFile& file, Findings& finding
         const auto self = static_cast<std::ptrdiff_t>(count - 1 - type);
         const std::ptrdiff_t nearest = suggest ? nearestName(name, byAppearance, self) : -1;
         if (nearest >= 0) message += "; the nearest other name is " + quote(byAppearance[nearest]);
+        const Finding& finding = warn(findings, file, where[type], std::move(message));
         names.push_back({static_cast<std::int32_t>(type),
                          nearest >= 0 ? static_cast<std::int32_t>(count - 1) -
                                             static_cast<std::int32_t>(nearest)
                                       : -1,
-                         findings.list.size()});
-        warn(findings, file, where[type], std::move(message));
+                         keptAt(findings, finding)});
     }
     return names;
 }
@@ -220,8 +220,11 @@ void checkFit(const PreparedFile& file, const Vocabulary& vocabulary,
     for (std::size_t i = 0; i < problems.size(); ++i) {
         auto [index, message] = describe(file, vocabulary, problems[i]);
         if (cause[i] >= 0) {
+            // The note of a name whose warning is only counted goes with it.
             const OnceName& name = onceNames[static_cast<std::size_t>(cause[i])];
-            note(findings.list[name.finding], file, index, std::move(message));
+            if (name.finding != kNotKept) {
+                note(findings.list[name.finding], file, index, std::move(message));
+            }
             continue;
         }
         Finding& finding = warn(findings, file, index, std::move(message));

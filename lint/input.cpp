@@ -5,16 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "base/tracked_memory.h"
 
 namespace bardolex {
 
 namespace {
-
-// The loader needs the size and its NUL in 32 bits.
-constexpr std::size_t kLargest = std::numeric_limits<std::int32_t>::max() - 1;
 
 std::string withError(std::string what, int error) {
     if (error != 0) what += std::string(": ") + std::strerror(error);
@@ -35,8 +31,9 @@ std::string readProblem(const char* fileName, ReadFailure failure, int error) {
                    "known size";
         }
         if (S_ISSOCK(status.st_mode)) return "cannot read the file: it is a socket";
-        if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > kLargest) {
-            return "the file is 2 GiB or larger, too large to load";
+        if (S_ISREG(status.st_mode) &&
+            static_cast<std::uint64_t>(status.st_size) > kLargestPoetFile) {
+            return kTooLargeProblem;
         }
     }
     return withError("cannot read the file", error);
@@ -63,7 +60,7 @@ LintInput readStreamInput(std::FILE* stream) {
     char chunk[65536];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
         input.bytes.append(chunk, got);
-        if (input.bytes.size() > kLargest) {
+        if (input.bytes.size() > kLargestPoetFile) {
             return LintInput{false, "", "the input is 2 GiB or larger, too large to load", ""};
         }
     }

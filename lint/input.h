@@ -2,12 +2,19 @@
 // that a file one cannot read the other cannot either, or standard input.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "poet/reader.h"
 
 namespace bardolex {
+
+// The largest file that the loader takes, as its size and a NUL must fit
+// 32 bits, and what lint says of a larger one.
+inline constexpr std::size_t kLargestPoetFile = std::numeric_limits<std::int32_t>::max() - 1;
+inline constexpr char kTooLargeProblem[] = "the file is 2 GiB or larger, too large to load";
 
 struct LintInput {
     bool read;            // false: `problem` says why, or memory ran out

@@ -4,6 +4,7 @@
 
 #include "lint/entries.h"
 #include "lint/fit.h"
+#include "lint/input.h"
 #include "lint/prepared.h"
 #include "lint/report.h"
 #include "lint/structure.h"
@@ -24,13 +25,21 @@ LintResult resultOf(std::string_view name, std::vector<Finding> findings,
     return result;
 }
 
+// What the command says of a file too large for the loader, whose reader
+// refuses it before reading.
+LintResult tooLarge(std::string_view name, const LintOptions& options) {
+    return unreadablePoetFile(name, kTooLargeProblem, readFailureMessage(ReadFailure::Read),
+                              options);
+}
+
 }  // namespace
 
 std::optional<std::vector<Finding>> lintPoetText(std::string text) {
+    if (text.size() > kLargestPoetFile) return std::move(tooLarge("", {}).findings);
     // The loader's steps in its order: the raw text, line preparation and
     // type discovery, the keywords, then each section's entries.
     Findings findings;
-    checkRawText(text, findings.list);
+    checkRawText(text, findings);
     const PreparedFile file(std::move(text));
     if (!file.prepared) return std::nullopt;
     if (!checkIsPoetFile(file, findings)) {
@@ -56,7 +65,13 @@ std::optional<std::vector<Finding>> lintPoetText(std::string text) {
 }
 
 LintResult lintPoetFile(std::string_view name, std::string_view bytes, const LintOptions& options) {
-    std::optional<std::vector<Finding>> findings = lintPoetText(std::string(bytes));
+    if (bytes.size() > kLargestPoetFile) return tooLarge(name, options);
+    return lintPoetFile(name, std::string(bytes), options);
+}
+
+LintResult lintPoetFile(std::string_view name, std::string&& bytes, const LintOptions& options) {
+    if (bytes.size() > kLargestPoetFile) return tooLarge(name, options);
+    std::optional<std::vector<Finding>> findings = lintPoetText(std::move(bytes));
     if (!findings.has_value()) return LintResult{2, "", {}, true};
     return resultOf(name, std::move(*findings), options);
 }

@@ -27,10 +27,16 @@ struct LintResult {
 // Lints `bytes`, the whole contents of a file called `name`, as
 // `bardolex-lint [options] NAME` would: `report` is exactly what it prints
 // for that one file, summary included (with json, the whole document), and
-// `status` its exit status. Every tracked block it takes is given back. A
-// refused tracked block gives `outOfMemory`; the heap refusing one of lint's
-// own containers throws std::bad_alloc.
+// `status` its exit status. Bytes too many for the loader (2 GiB or more)
+// get the one error that the command gives such a file, unread. Every
+// tracked block it takes is given back. A refused tracked block gives
+// `outOfMemory`; the heap refusing one of lint's own containers throws
+// std::bad_alloc.
 LintResult lintPoetFile(std::string_view name, std::string_view bytes,
+                        const LintOptions& options = {});
+// The same, taking the bytes over instead of copying them, for a caller that
+// has no more use for them: a large file is then held once.
+LintResult lintPoetFile(std::string_view name, std::string&& bytes,
                         const LintOptions& options = {});
 
 // The same for a file that could not be read: one error about the file as a

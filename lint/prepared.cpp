@@ -1,6 +1,7 @@
 #include "lint/prepared.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base/tracked_memory.h"
@@ -43,19 +44,41 @@ std::string bardolexSays(std::string_view bardolex) {
     return " (bardolex: " + quote(bardolex) + ")";
 }
 
-Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message) {
-    return findings.list.emplace_back(
-        makeFinding(file.number(index), Severity::Warning, std::move(message)));
+Finding& keep(Findings& findings, Finding finding, const char* site, int siteLine) {
+    auto kind = std::find_if(findings.kinds.begin(), findings.kinds.end(), [&](const auto& k) {
+        return k.siteLine == siteLine && std::strcmp(k.site, site) == 0;
+    });
+    if (kind == findings.kinds.end()) {
+        kind = findings.kinds.insert(kind, Findings::Kind{site, siteLine, 0, 0});
+    }
+    if (kind->kept == kKeptOfAKind) {
+        countMore(findings.list[kind->last], finding);
+        findings.discarded = std::move(finding);
+        return findings.discarded;
+    }
+    ++kind->kept;
+    kind->last = findings.list.size();
+    return findings.list.emplace_back(std::move(finding));
+}
+
+std::size_t keptAt(const Findings& findings, const Finding& finding) {
+    if (&finding == &findings.discarded) return kNotKept;
+    return static_cast<std::size_t>(&finding - findings.list.data());
+}
+
+Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message,
+              const char* site, int siteLine) {
+    return keep(findings, makeFinding(file.number(index), Severity::Warning, std::move(message)),
+                site, siteLine);
 }
 
 Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
-              std::string_view bardolex) {
+              std::string_view bardolex, const char* site, int siteLine) {
     findings.failed = true;
     message += bardolexSays(bardolex);
-    Finding& finding = findings.list.emplace_back(
-        makeFinding(file.number(index), Severity::Error, std::move(message)));
+    Finding finding = makeFinding(file.number(index), Severity::Error, std::move(message));
     finding.bardolex = bardolex;
-    return finding;
+    return keep(findings, std::move(finding), site, siteLine);
 }
 
 void note(Finding& finding, const PreparedFile& file, Index index, std::string text) {

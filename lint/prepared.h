@@ -53,21 +53,50 @@ struct PreparedFile {
 // "line 12".
 std::string lineReference(const PreparedFile& file, Index index);
 
+// The findings made so far. The place in the checks where a finding is made
+// stands for its kind: past kKeptOfAKind of one kind, each further one is
+// counted in the last kept (see Finding::more) and not kept, so a file that
+// repeats one mistake on every line costs a few kilobytes of findings.
 struct Findings {
     std::vector<Finding> list;
     bool failed = false;  // some finding is an error
+
+    struct Kind {
+        const char* site;  // the source file and line of the check
+        int siteLine;
+        std::int64_t kept;
+        std::size_t last;  // in `list`
+    };
+    std::vector<Kind> kinds;
+    // What a finding that is not kept is written into, so that its check
+    // can add notes as to any other.
+    Finding discarded;
 };
+
+// Adds `finding` as a finding of the kind made at `site` and `siteLine`
+// (by default the caller's place), or counts it; returns it either way.
+Finding& keep(Findings& findings, Finding finding, const char* site = __builtin_FILE(),
+              int siteLine = __builtin_LINE());
+
+// Where `finding`, as returned by `keep`, is in `findings.list`;
+// kNotKept when it was counted rather than kept.
+inline constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+std::size_t keptAt(const Findings& findings, const Finding& finding);
 
 // " (bardolex: \"MESSAGE\")", for the end of a finding's message: what
 // bardolex writes, line feed and all, quoted without its last line feed.
 std::string bardolexSays(std::string_view bardolex);
 
-Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message);
+// A warning, kept or counted as `keep` says.
+Finding& warn(Findings& findings, const PreparedFile& file, Index index, std::string message,
+              const char* site = __builtin_FILE(), int siteLine = __builtin_LINE());
 
 // An error: `bardolex` is the message with which bardolex stops at it, line
 // feed or backspace included; the finding's message ends with it quoted.
+// Kept or counted as `keep` says; either way the file has failed.
 Finding& fail(Findings& findings, const PreparedFile& file, Index index, std::string message,
-              std::string_view bardolex);
+              std::string_view bardolex, const char* site = __builtin_FILE(),
+              int siteLine = __builtin_LINE());
 
 void note(Finding& finding, const PreparedFile& file, Index index, std::string text);
 

@@ -16,7 +16,8 @@ Counts count(std::span<const FileFindings> files) {
     Counts counts;
     for (const FileFindings& file : files) {
         for (const Finding& finding : *file.findings) {
-            ++(finding.severity == Severity::Error ? counts.errors : counts.warnings);
+            (finding.severity == Severity::Error ? counts.errors : counts.warnings) +=
+                1 + finding.more;
         }
     }
     return counts;
@@ -27,11 +28,15 @@ std::string jsonFinding(std::string_view file, const Finding& finding) {
         "{\"file\": " + jsonString(file) + ", \"line\": " + std::to_string(finding.line) +
         ", \"severity\": " + (finding.severity == Severity::Error ? "\"error\"" : "\"warning\"") +
         ", \"message\": " + jsonString(finding.message) + ", \"notes\": [";
+    const auto note = [&](std::int32_t line, std::string_view message) {
+        if (!text.ends_with('[')) text += ", ";
+        text +=
+            "{\"line\": " + std::to_string(line) + ", \"message\": " + jsonString(message) + "}";
+    };
     for (std::size_t i = 0; i < finding.notes.size(); ++i) {
-        text += (i == 0 ? "" : ", ");
-        text += "{\"line\": " + std::to_string(finding.noteLines[i]) +
-                ", \"message\": " + jsonString(finding.notes[i]) + "}";
+        note(finding.noteLines[i], finding.notes[i]);
     }
+    for (const CountNote& count : countNotes(finding)) note(count.line, count.text);
     return text + "]}";
 }
 

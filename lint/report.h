@@ -21,7 +21,9 @@ struct FileFindings {
 //   {"findings": [{"file": ..., "line": ..., "severity": "error" or "warning",
 //   "message": ..., "notes": [{"line": ..., "message": ...}]}, ...],
 //   "errors": N, "warnings": M}
-// with one finding a line, and a line feed at its end.
+// with one finding a line, and a line feed at its end. The counts take in the
+// findings that a note counts rather than lists ("and 2,841,206 more lines
+// like this one"), which is one more note in JSON as in text.
 std::string formatReport(std::span<const FileFindings> files, bool json);
 
 // 2 with an error (or with a warning, when warnings count as errors), 1 with

@@ -261,15 +261,15 @@ void checkMarkedLines(const PreparedFile& file, Structure& structure, Findings& 
 
 }  // namespace
 
-void checkRawText(std::string_view text, std::vector<Finding>& findings) {
+void checkRawText(std::string_view text, Findings& findings) {
     std::int32_t line = 1;
     std::int32_t warnedLine = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\0') {
             if (text.find_first_not_of('\0', i) != text.npos) {
-                findings.push_back(
-                    makeFinding(line, Severity::Warning,
-                                "a NUL byte ends the text here: nothing after it is read"));
+                keep(findings,
+                     makeFinding(line, Severity::Warning,
+                                 "a NUL byte ends the text here: nothing after it is read"));
             }
             return;
         }
@@ -278,10 +278,10 @@ void checkRawText(std::string_view text, std::vector<Finding>& findings) {
         std::size_t after = text.find_first_not_of('\r', i);
         if (after != text.npos && text[after] != '\n' && text[after] != '\0' &&
             warnedLine != line) {
-            findings.push_back(makeFinding(line, Severity::Warning,
-                                           "a carriage return without a line feed after it ends "
-                                           "no line: what follows it is read as part of this "
-                                           "line"));
+            keep(findings, makeFinding(line, Severity::Warning,
+                                       "a carriage return without a line feed after it ends "
+                                       "no line: what follows it is read as part of this "
+                                       "line"));
             warnedLine = line;
         }
         i = (after == text.npos ? text.size() : after) - 1;

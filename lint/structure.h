@@ -23,7 +23,7 @@ struct Structure {
 
 // A carriage return that ends no line, and a NUL that ends the text early:
 // found in `text`, the file's bytes before preparation.
-void checkRawText(std::string_view text, std::vector<Finding>& findings);
+void checkRawText(std::string_view text, Findings& findings);
 
 // Whether some line is a section keyword or comes close to one. A file
 // without any is no poet file, and this error is all there is to say.

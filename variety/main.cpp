@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lint/command_line.h"
@@ -27,11 +28,13 @@ std::string nameOf(const std::string& file) { return file == "-" ? "<stdin>" : f
 
 LintResult lintOne(const std::string& file, const LintOptions& options, std::uint32_t samples,
                    std::vector<FileVariety>& varieties) {
-    const LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
+    LintInput input = file == "-" ? readStreamInput(stdin) : readPoetInput(file.c_str());
     if (input.outOfMemory) return LintResult{2, "", {}, true};
+    // Lint takes the bytes over, unless the sample needs them after it.
     LintResult result =
-        input.read ? lintPoetFile(nameOf(file), input.bytes, options)
-                   : unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options);
+        !input.read   ? unreadablePoetFile(nameOf(file), input.problem, input.bardolex, options)
+        : samples > 0 ? lintPoetFile(nameOf(file), std::string_view(input.bytes), options)
+                      : lintPoetFile(nameOf(file), std::move(input.bytes), options);
     if (samples > 0 && !result.outOfMemory) {
         varieties.push_back(input.read
                                 ? measureFile(nameOf(file), input.bytes, result.findings, samples)

@@ -38,7 +38,7 @@ extern "C" {
 #define BARDOLEX_OK 0     /* done */
 #define BARDOLEX_ERROR 1  /* the command would end with a message here; *message holds it */
 #define BARDOLEX_NOMEM 2  /* the library could not allocate its result; no message */
-#define BARDOLEX_MISUSE 3 /* a required pointer was NULL */
+#define BARDOLEX_MISUSE 3 /* a required pointer was NULL, or an argument out of range */
 
 /* The project version, such as "1.0.0". A static string: do not free it. */
 BARDOLEX_EXPORT const char* bardolex_version(void);
@@ -165,7 +165,9 @@ BARDOLEX_EXPORT uint32_t bardolex_number(uint32_t seed);
  * what the command writes on standard output and *length (when not NULL) to
  * its length, and returns the command's exit status, 1.
  * Returns -1 with *output NULL when the library cannot allocate the output or
- * argv or output is NULL.
+ * argv or output is NULL. Returns BARDOLEX_MISUSE with *output NULL and
+ * *length 0 when argc is negative or one of argv[0] to argv[argc - 1] is
+ * NULL; argv[argc] is never read.
  */
 BARDOLEX_EXPORT int bardolex_run(int argc, const char* const* argv, char** output, size_t* length);
 
@@ -174,6 +176,10 @@ BARDOLEX_EXPORT int bardolex_run(int argc, const char* const* argv, char** outpu
  * counted) as `bardolex-lint NAME` lints a file that holds these bytes: sets
  * *report to exactly what it prints, *report_length (when not NULL) to its
  * length, and returns its exit status (0 clean, 1 warnings only, 2 errors).
+ * A text of 2147483647 bytes or more, too long for the loader, is not read:
+ * the report is the command's for a file that large, "NAME: error: the file is 2 GiB or larger,
+ * too large to load (bardolex: \"Trouble reading poet file\")" and the
+ * summary, with status 2, as bardolex_load() fails on it.
  * `name` is used in the report only; NULL stands for "poet.txt". Returns -1
  * with *report NULL when the library cannot allocate the report, or report is
  * NULL, or text is NULL with a nonzero length.

@@ -4,13 +4,17 @@
 #include "bardolex/bardolex.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "lint/fixtures.h"
 #include "support/capture.h"
 #include "support/program.h"
@@ -213,6 +217,81 @@ TEST(LibraryMemoryTest, LintOutOfMemoryIsMinusOne) {
         EXPECT_EQ(length, 0u);
         EXPECT_TRUE(balance.givenBack());
     }
+}
+
+// A NULL among the arguments the command reads, or a negative count of
+// them, is the caller's mistake: nothing runs, and the output is NULL.
+TEST(LibraryTest, RunRefusesANullArgumentAndANegativeCount) {
+    struct Row {
+        const char* name;
+        int argc;
+        std::vector<const char*> argv;
+    };
+    const Row rows[] = {
+        {"the name", 1, {nullptr}},
+        {"the poet file", 3, {"bardolex", nullptr, "-S1", nullptr}},
+        {"the last option", 3, {"bardolex", "poet.txt", nullptr, nullptr}},
+        {"a negative count", -1, {"bardolex", nullptr}},
+        {"the lowest count", INT32_MIN, {"bardolex", nullptr}},
+    };
+    for (const Row& row : rows) {
+        char* output = reinterpret_cast<char*>(&output);
+        std::size_t length = 7;
+        EXPECT_EQ(bardolex_run(row.argc, row.argv.data(), &output, &length), BARDOLEX_MISUSE)
+            << row.name;
+        EXPECT_EQ(output, nullptr) << row.name;
+        EXPECT_EQ(length, 0u) << row.name;
+        EXPECT_EQ(bardolex_run(row.argc, row.argv.data(), nullptr, &length), -1) << row.name;
+    }
+    // The element after the last is not the library's business.
+    const char* const argv[] = {"bardolex", "?", reinterpret_cast<const char*>(1)};
+    Owned output;
+    std::size_t length = 0;
+    EXPECT_EQ(bardolex_run(2, argv, &output.text, &length), 1);
+    EXPECT_EQ(output.str(length), kHelpText);
+}
+
+// A text longer than the loader takes, read straight from the page table
+// without being copied: lint says what bardolex-lint says of a file that
+// large, which bardolex cannot load either.
+TEST(LibraryTest, LintOfTwoGibibytesIsTheCommandsTooLarge) {
+    constexpr std::size_t kMapped = (std::size_t{1} << 32) + 4096;
+    void* mapped =
+        mmap(nullptr, kMapped, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) GTEST_SKIP() << "no room to map 4 GiB of address space";
+    const char* bytes = static_cast<const char*>(mapped);
+
+    TempDir dir;
+    const std::filesystem::path big = dir.path() / "big.txt";
+    dir.write("big.txt", "");
+    std::filesystem::resize_file(big, std::size_t{1} << 31);
+    const ProgramResult text = runProgram(BARDOLEX_LINT_BINARY, {"big.txt"}, dir.path(), 10);
+    const ProgramResult json =
+        runProgram(BARDOLEX_LINT_BINARY, {"--format=json", "big.txt"}, dir.path(), 10);
+    ASSERT_EQ(text.output,
+              "big.txt: error: the file is 2 GiB or larger, too large to load (bardolex: "
+              "\"Trouble reading poet file\")\n1 error, 0 warnings\n");
+    ASSERT_EQ(text.status, 2);
+
+    // 2^31 - 1 is the least the loader refuses; 2^32 + 7 is 7 in 32 bits.
+    for (const std::size_t length :
+         {std::size_t{2147483647}, std::size_t{1} << 31, (std::size_t{1} << 32) + 7}) {
+        Owned report;
+        std::size_t reportLength = 0;
+        EXPECT_EQ(bardolex_lint(bytes, length, "big.txt", &report.text, &reportLength), 2)
+            << length;
+        EXPECT_EQ(report.str(reportLength), text.output) << length;
+        Owned document;
+        EXPECT_EQ(bardolex_lint_json(bytes, length, "big.txt", &document.text, &reportLength), 2)
+            << length;
+        EXPECT_EQ(document.str(reportLength), json.output) << length;
+
+        bardolex_poet* poet = nullptr;
+        Owned message;
+        EXPECT_EQ(bardolex_load(bytes, length, &poet, &message.text), BARDOLEX_ERROR) << length;
+        EXPECT_STREQ(message.text, "Trouble reading poet file\nCouldnt load poet\n") << length;
+    }
+    munmap(mapped, kMapped);
 }
 
 TEST(LibraryTest, MisuseAndNullsAreHandled) {

@@ -28,6 +28,42 @@ TEST(FormatFindingTest, EachNoteALineOfItsOwnAtItsLine) {
               "a.txt: note: another, of the whole file\n");
 }
 
+// Past a hundred notes, and past a hundred findings of a kind, the rest are
+// counted in a note of their own, after the finding's notes.
+TEST(FormatFindingTest, WhatIsCountedRatherThanKeptIsANoteAtTheEnd) {
+    Finding finding = makeFinding(5, Severity::Warning, "cause");
+    for (int line = 1; line <= 103; ++line) addNote(finding, line, "note " + std::to_string(line));
+    EXPECT_EQ(finding.notes.size(), 100u);
+    for (const std::int32_t line : {40, 9, 2841214}) {
+        countMore(finding, makeFinding(line, Severity::Warning, "again"));
+    }
+    const std::string text = formatFinding("a.txt", finding);
+    EXPECT_TRUE(
+        text.ends_with("a.txt:100: note: note 100\n"
+                       "a.txt: note: and 3 more notes like the ones above\n"
+                       "a.txt:9: note: and 3 more lines like this one, from line 9 to line "
+                       "2841214\n"))
+        << text;
+
+    Finding once = makeFinding(5, Severity::Error, "cause");
+    addNote(once, 1, "a");
+    addNote(once, 2, "b");
+    countMore(once, makeFinding(7, Severity::Error, "again"));
+    EXPECT_EQ(formatFinding("a.txt", once),
+              "a.txt:5: error: cause\na.txt:1: note: a\na.txt:2: note: b\n"
+              "a.txt:7: note: and 1 more line like this one\n");
+}
+
+TEST(WithCommasTest, GroupsOfThree) {
+    const std::pair<std::int64_t, const char*> rows[] = {
+        {0, "0"},          {7, "7"},
+        {999, "999"},      {1000, "1,000"},
+        {65536, "65,536"}, {2841206, "2,841,206"},
+        {-1234, "-1,234"}, {1000000000000, "1,000,000,000,000"},
+    };
+    for (const auto& [n, text] : rows) EXPECT_EQ(withCommas(n), text) << n;
+}
+
 TEST(FormatSummaryTest, CountsInTheSingularForOne) {
     EXPECT_EQ(formatSummary(0, 0), "0 errors, 0 warnings\n");
     EXPECT_EQ(formatSummary(1, 1), "1 error, 1 warning\n");

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,7 +264,7 @@ TEST(LintTest, OutOfMemoryIsAnErrorAndNoReport) {
     const std::string stone = "the stone(it) /thing/\n";
     while (big.size() < 150'000'000) big += stone;
     dir.write("big.txt", big);
-    for (const char* limit : {"120000", "200000", "400000"}) {
+    for (const char* limit : {"120000", "200000"}) {
         const ProgramResult result =
             runProgram("/bin/sh",
                        {"-c", std::string("ulimit -v ") + limit + " && exec \"$0\" big.txt",
@@ -287,6 +288,124 @@ TEST(LintPoetFileTest, ARefusedTrackedBlockIsOutOfMemory) {
         EXPECT_EQ(result.report, "") << refused;
     }
     EXPECT_TRUE(balance.givenBack());
+}
+
+// A clean vocabulary (lines 1 to 15) and then `count` lines made by `line`,
+// lines 16 on, or `count` lines made by `line` inserted after line `after`.
+std::string repeating(std::size_t count, const std::function<std::string(std::size_t)>& line,
+                      int after = 15) {
+    fixture::Lines lines = fixture::clean();
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < count; ++i) added.push_back(line(i));
+    lines.insert(lines.begin() + after, added.begin(), added.end());
+    return fixture::plain(lines);
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// One mistake repeated on many lines is reported for the first hundred and
+// counted in a note under the last of them; the summary counts them all.
+TEST(LintPoetFileTest, RepeatedFindingsAreCountedPastTheFirstHundred) {
+    struct Row {
+        const char* name;
+        std::string file;
+        const char* kind;  // a part of every such finding's message
+        std::string countNote;
+        std::string summary;
+        int status;
+    };
+    const Row rows[] = {
+        {"warnings: 250 lines outside every section",
+         repeating(250, [](std::size_t i) { return "stray " + std::to_string(i); }),
+         "stands outside every section",
+         "poet.txt:116: note: and 150 more lines like this one, from line 116 to line 265\n",
+         "0 errors, 250 warnings\n", 1},
+        {"errors: 101 noun lines without a gender marker",
+         repeating(
+             101, [](std::size_t i) { return "the page " + std::to_string(i) + " /thing/"; }, 6),
+         "has no gender marker", "poet.txt:107: note: and 1 more line like this one\n",
+         "101 errors, 0 warnings\n", 2},
+        {"a hundred exactly: no note",
+         repeating(100, [](std::size_t i) { return "stray " + std::to_string(i); }),
+         "stands outside every section", "", "0 errors, 100 warnings\n", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LintResult text = lintPoetFile("poet.txt", row.file);
+        EXPECT_EQ(countOf(text.report, row.kind), 100u);
+        EXPECT_EQ(countOf(text.report, "more line"), row.countNote.empty() ? 0u : 1u);
+        if (!row.countNote.empty()) {
+            EXPECT_NE(text.report.find(row.countNote), std::string::npos) << text.report;
+        }
+        EXPECT_TRUE(text.report.ends_with(row.summary)) << text.report;
+        EXPECT_EQ(text.status, row.status);
+        EXPECT_LE(text.findings.size(), 101u);
+
+        const LintResult json = lintPoetFile("poet.txt", row.file, LintOptions{false, true});
+        EXPECT_EQ(countOf(json.report, row.kind), 100u);
+        if (!row.countNote.empty()) {
+            const std::size_t colon = row.countNote.find(": note: ");
+            const std::string line = row.countNote.substr(9, colon - 9);
+            const std::string message =
+                row.countNote.substr(colon + 8, row.countNote.size() - colon - 9);
+            EXPECT_NE(
+                json.report.find("{\"line\": " + line + ", \"message\": \"" + message + "\"}]}"),
+                std::string::npos)
+                << json.report.substr(json.report.size() - 600);
+        }
+        const std::string errors = row.summary.substr(0, row.summary.find(' '));
+        EXPECT_NE(json.report.find("\"errors\": " + errors + ","), std::string::npos);
+        EXPECT_EQ(json.status, row.status);
+    }
+}
+
+// Type names written once, each the only type of its noun: the nouns that
+// fit no verb are notes under their name's warning, past the hundredth name
+// as well, where the names are counted.
+TEST(LintPoetFileTest, NotesStayWithTheirFindingPastTheFirstHundred) {
+    const LintResult result = lintPoetFile("poet.txt", repeating(
+                                                           150,
+                                                           [](std::size_t i) {
+                                                               return "noun" + std::to_string(i) +
+                                                                      "(it) /kind" +
+                                                                      std::to_string(i) + "/";
+                                                           },
+                                                           6));
+    std::size_t named = 0;
+    for (const Finding& finding : result.findings) {
+        const std::size_t at = finding.message.find("\"/kind");
+        if (at == std::string::npos) continue;
+        ++named;
+        const std::string number =
+            finding.message.substr(at + 6, finding.message.find('/', at + 2) - at - 6);
+        ASSERT_GE(finding.notes.size(), 1u) << finding.message;
+        EXPECT_NE(finding.notes.front().find("\"noun" + number + "\""), std::string::npos)
+            << finding.message << " / " << finding.notes.front();
+    }
+    EXPECT_EQ(named, 100u);
+    EXPECT_NE(result.report.find("and 50 more lines like this one"), std::string::npos);
+    EXPECT_TRUE(result.report.ends_with("0 errors, 150 warnings\n")) << result.report;
+}
+
+// The command's report on many repeated mistakes stays a few kilobytes.
+TEST(LintTest, ManyRepeatedFindingsAreAShortReport) {
+    TempDir dir;
+    dir.write("poet.txt", repeating(200'000, [](std::size_t i) {
+                  return "the stray line " + std::to_string(i) + "(it) /person/";
+              }));
+    for (const char* format : {"--format=text", "--format=json"}) {
+        const ProgramResult result = lint({format, "poet.txt"}, dir);
+        EXPECT_LT(result.output.size(), 40'000u) << format;
+        EXPECT_NE(result.output.find("and 199,900 more lines like this one, from line 116 to "
+                                     "line 200015"),
+                  std::string::npos)
+            << format;
+        EXPECT_EQ(result.status, 1) << format;
+    }
 }
 
 TEST(LintPoetTextTest, GivesBackEveryBlock) {

@@ -46,6 +46,27 @@ TEST(FormatReportTest, JsonOneDocumentOneFindingALine) {
               "{\"findings\": [], \"errors\": 0, \"warnings\": 0}\n");
 }
 
+// Findings counted under another count in the summary as in the status.
+TEST(FormatReportTest, CountedFindingsCountInTheSummary) {
+    std::vector<Finding> findings;
+    findings.push_back(makeFinding(3, Severity::Warning, "w"));
+    for (int line = 4; line < 9; ++line) {
+        countMore(findings.back(), makeFinding(line, Severity::Warning, "w"));
+    }
+    const FileFindings files[] = {{"a.txt", &findings}};
+    EXPECT_EQ(formatReport(files, false),
+              "a.txt:3: warning: w\n"
+              "a.txt:4: note: and 5 more lines like this one, from line 4 to line 8\n"
+              "0 errors, 6 warnings\n");
+    EXPECT_EQ(formatReport(files, true),
+              "{\"findings\": [\n"
+              "  {\"file\": \"a.txt\", \"line\": 3, \"severity\": \"warning\", \"message\": "
+              "\"w\", \"notes\": [{\"line\": 4, \"message\": \"and 5 more lines like this one, "
+              "from line 4 to line 8\"}]}\n"
+              "], \"errors\": 0, \"warnings\": 6}\n");
+    EXPECT_EQ(exitStatus(files, true), 2);
+}
+
 TEST(ExitStatusTest, ErrorsWarningsAndWarningsAsErrors) {
     std::vector<Finding> warning;
     warning.push_back(makeFinding(1, Severity::Warning, "w"));

@@ -114,14 +114,14 @@ TEST(CheckStructureTest, Keywords) {
 }
 
 TEST(CheckRawTextTest, WhatPreparationHides) {
-    std::vector<Finding> findings;
-    checkRawText(std::string("a\r\rb\r\nc\r\n\0\0", 11), findings);
-    EXPECT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings.front().line, 1);
-    findings.clear();
-    checkRawText(std::string("a\nb\0c", 5), findings);
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings.front().line, 2);
+    Findings crs;
+    checkRawText(std::string("a\r\rb\r\nc\r\n\0\0", 11), crs);
+    EXPECT_EQ(crs.list.size(), 1u);
+    EXPECT_EQ(crs.list.front().line, 1);
+    Findings nul;
+    checkRawText(std::string("a\nb\0c", 5), nul);
+    ASSERT_EQ(nul.list.size(), 1u);
+    EXPECT_EQ(nul.list.front().line, 2);
 }
 
 }  // namespace
