@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMostArguments = 16;
 // Standard output takes this much; then it fails as a full disk does, which
-// also bounds the work of a count of billions.
-constexpr std::size_t kOutputRoom = 256 * 1024;
+// also bounds the work of a count of billions: empty poems (-l0) take a byte
+// each, and each costs a whole call under the sanitizers.
+constexpr std::size_t kOutputRoom = 16 * 1024;
 
 [[noreturn]] void fail(const char* what, const std::string& errors = {}) {
     std::fprintf(stderr, "bardolex-poem fuzz: %s\n%s", what, errors.c_str());
