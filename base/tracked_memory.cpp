@@ -30,6 +30,7 @@ static_assert(sizeof(BlockRecord) % kTrackedAlignment == 0);
 struct alignas(kTrackedAlignment) Chunk {
     Chunk* older;
     std::size_t bytes;
+    bool borrowed;  // the caller's room, not a heap request
 };
 
 namespace {
@@ -75,13 +76,21 @@ bool reserve(BlockRegistry& blocks, std::size_t bytes) {
     chunkBytes = std::max(chunkBytes, sizeof(Chunk) + bytes);
     void* memory = heapAllocate(chunkBytes);
     if (memory == nullptr) return false;
-    blocks.chunk = new (memory) Chunk{blocks.chunk, chunkBytes};
+    blocks.chunk = new (memory) Chunk{blocks.chunk, chunkBytes, false};
     blocks.cursor = reinterpret_cast<char*>(blocks.chunk + 1);
     blocks.limit = static_cast<char*>(memory) + chunkBytes;
     return true;
 }
 
 }  // namespace
+
+void carveFirstFrom(BlockRegistry& blocks, void* room, std::size_t bytes) {
+    blocks = BlockRegistry{};
+    // The next chunk doubles from the first heap chunk's size, not from this.
+    blocks.chunk = new (room) Chunk{nullptr, kFirstChunkBytes / 2, true};
+    blocks.cursor = reinterpret_cast<char*>(blocks.chunk + 1);
+    blocks.limit = static_cast<char*>(room) + bytes;
+}
 
 void* trackedAlloc(BlockRegistry& blocks, std::int64_t size) {
     if (allocationCheck != nullptr && !allocationCheck(size)) return nullptr;
@@ -124,7 +133,7 @@ void releaseAll(BlockRegistry& blocks) {
     }
     for (Chunk* chunk = blocks.chunk; chunk != nullptr;) {
         Chunk* older = chunk->older;
-        heapRelease(chunk);
+        if (!chunk->borrowed) heapRelease(chunk);
         chunk = older;
     }
     blocks = BlockRegistry{};

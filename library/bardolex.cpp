@@ -168,18 +168,29 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     *poem = nullptr;
     if (poet == nullptr) return BARDOLEX_MISUSE;
     using namespace bardolex;
+    // A poem's small blocks (the phrase buffers, the room for fitting verbs)
+    // fit in the call's own frame; only the poem buffer is a heap request.
+    FirstChunk<2048> room;
     BlockRegistry blocks;
+    carveFirstFrom(blocks, room);
     // The command's buffers, in its order, then its poem.
     PoemBuffers buffers{};
-    Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
-    if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
-    if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
-    if (status.ok()) {
+    const auto compose = [&]() -> Status {
+        if (Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject); !status.ok()) {
+            return status;
+        }
+        if (Status status = makeTextBuffer(blocks, kObjectBuffer, buffers.object); !status.ok()) {
+            return status;
+        }
+        if (Status status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem); !status.ok()) {
+            return status;
+        }
         RandomSource random;
         bardolex::seed(random, seed);
-        status = composePoem(blocks, buffers, *poet->poet, &poet->index, PoemShape{lines, width},
-                             random);
-    }
+        return composePoem(blocks, buffers, *poet->poet, &poet->index, PoemShape{lines, width},
+                           random);
+    };
+    const Status status = compose();
     int result = BARDOLEX_OK;
     if (!status.ok()) {
         result = fail(status, message);
