@@ -1,6 +1,7 @@
 #include "composer/verb_index.h"
 
 #include <algorithm>
+#include <span>
 
 #include "base/tracked_memory.h"
 
@@ -30,6 +31,30 @@ void sortByType(const Poet& poet, const std::int32_t* from, std::int32_t* to, st
 }
 
 constexpr std::int32_t kFirstRunCapacity = 8;
+
+// A table of every pair costs no more than the index itself for up to this
+// many pairs a verb, and a poet with few types always has one.
+constexpr std::int64_t kPairsPerVerb = 4;
+constexpr std::int64_t kPairsAlways = 4096;
+
+// The end of each pair's run in `index.order`, pair by pair, or null when the
+// pairs are too many for a table.
+Status listPairs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
+    const std::int64_t pairs = std::int64_t{poet.typeCount} * poet.typeCount;
+    if (pairs > std::max(kPairsAlways, kPairsPerVerb * poet.verbCount)) return Status{};
+    std::int32_t* ends = nullptr;
+    if (Status status = trackedArray(blocks, pairs, nullptr, ends); !status.ok()) return status;
+    std::fill_n(ends, pairs, 0);
+    for (const Verb& verb : std::span(poet.verbs, static_cast<std::size_t>(poet.verbCount))) {
+        ++ends[std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType];
+    }
+    // `order` holds the verbs by subject type, then object type: the pairs'
+    // runs follow one another in the order of the table.
+    for (std::int64_t pair = 1; pair < pairs; ++pair) ends[pair] += ends[pair - 1];
+    index.pairEnds = ends;
+    index.pairTypes = poet.typeCount;
+    return Status{};
+}
 
 }  // namespace
 
@@ -67,12 +92,18 @@ Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     }
     trackedFree(blocks, byObject);
     trackedFree(blocks, objectEnds);
+    if (Status status = listPairs(blocks, poet, built); !status.ok()) return status;
     index = built;
     return Status{};
 }
 
 std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
                                       std::int32_t objectType) {
+    if (index.pairEnds != nullptr) {
+        const std::int64_t pair = std::int64_t{subjectType} * index.pairTypes + objectType;
+        const std::int32_t begin = pair == 0 ? 0 : index.pairEnds[pair - 1];
+        return {index.order + begin, index.order + index.pairEnds[pair]};
+    }
     const std::int32_t first = subjectType == 0 ? 0 : index.subjectEnds[subjectType - 1];
     const std::int32_t last = index.subjectEnds[subjectType];
     const std::int32_t* types = index.objectTypes;
