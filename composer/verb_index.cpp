@@ -163,13 +163,19 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
 }
 
 const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position) {
-    if (fitting.runCount == 1) return poet.verbs[fitting.runs[0][position]];
-    std::int32_t low = 0;
-    std::int32_t high = poet.verbCount - 1;
+    const std::span runs(fitting.runs, static_cast<std::size_t>(fitting.runCount));
+    if (runs.size() == 1) return poet.verbs[runs[0][position]];
+    // The answer lies between the lowest first verb and the highest last one.
+    std::int32_t low = runs[0].front();
+    std::int32_t high = runs[0].back();
+    for (std::span<const std::int32_t> run : runs.subspan(1)) {
+        low = std::min(low, run.front());
+        high = std::max(high, run.back());
+    }
     while (low < high) {
         const std::int32_t middle = low + (high - low) / 2;
         std::int64_t atOrBelow = 0;
-        for (std::span<const std::int32_t> run : std::span(fitting.runs, fitting.runCount)) {
+        for (std::span<const std::int32_t> run : runs) {
             atOrBelow += std::upper_bound(run.begin(), run.end(), middle) - run.begin();
         }
         if (atOrBelow > position) {
