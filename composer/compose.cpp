@@ -114,9 +114,10 @@ Status fitAfterRepicks(Composition& composition, RandomSource& random, NounPhras
     return Status{};
 }
 
-// Writes `parts` into `buffer` at `start`; the text before `start` is kept.
+// Writes `parts` into `buffer` at `start`, and sets `written` to their
+// length; the text before `start` is kept.
 Status writeParts(TextBuffer& buffer, std::int32_t start,
-                  std::initializer_list<std::string_view> parts) {
+                  std::initializer_list<std::string_view> parts, std::int32_t& written) {
     std::size_t length = 0;
     for (std::string_view part : parts) length += part.size();
     if (Status status = reserveText(buffer, start + static_cast<std::int64_t>(length) + 1, start);
@@ -126,31 +127,34 @@ Status writeParts(TextBuffer& buffer, std::int32_t start,
     char* out = buffer.data + start;
     for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
     *out = '\0';
+    written = static_cast<std::int32_t>(length);
     return Status{};
 }
 
 Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
     if (phrase.nounIndex == previous.nounIndex && phrase.quality == previous.quality) {
-        return writeParts(*phrase.text, 0, {pronoun(repeated, phrase.gender)});
+        return writeParts(*phrase.text, 0, {pronoun(repeated, phrase.gender)}, phrase.textLength);
     }
     if (phrase.quality != nullptr) {
         return writeParts(
             *phrase.text, 0,
-            {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text});
+            {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text},
+            phrase.textLength);
     }
-    return writeParts(*phrase.text, 0, {phrase.noun->text});
+    return writeParts(*phrase.text, 0, {phrase.noun->text}, phrase.textLength);
 }
 
+// The line of `length` bytes at `start`; sets `length` to its new length.
 Status substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
-                              const NounPhrase& object) {
+                              const NounPhrase& object, std::int32_t& length) {
     const Substitution substitutions[] = {
-        {"*sub", subject.text->data},
+        {"*sub", {subject.text->data, static_cast<std::size_t>(subject.textLength)}},
         {"*psub", pronoun(kPronouns.possessive, subject.gender)},
         {"*ref", pronoun(kPronouns.reflexive, subject.gender)},
-        {"*obj", object.text->data},
+        {"*obj", {object.text->data, static_cast<std::size_t>(object.textLength)}},
         {"*pobj", pronoun(kPronouns.possessive, object.gender)},
     };
-    return replaceEach(substitutions, poem, start);
+    return replaceEach(substitutions, poem, start, length);
 }
 
 Status transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {
@@ -212,19 +216,25 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
             !status.ok()) {
             return status;
         }
-        if (Status status = exclamation != nullptr
-                                ? writeParts(poem, length, {exclamation, " ", verb.text, kLineEnd})
-                                : writeParts(poem, length, {verb.text, kLineEnd});
+        // The line's length is carried from step to step, never measured.
+        std::int32_t lineLength = 0;
+        if (Status status =
+                exclamation != nullptr
+                    ? writeParts(poem, length, {exclamation, " ", verb.text, kLineEnd}, lineLength)
+                    : writeParts(poem, length, {verb.text, kLineEnd}, lineLength);
             !status.ok()) {
             return status;
         }
-        if (Status status = substitutePlaceholders(poem, length, subject, object); !status.ok()) {
+        if (Status status = substitutePlaceholders(poem, length, subject, object, lineLength);
+            !status.ok()) {
             return status;
         }
         char& first = poem.data[length];
         if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-        if (Status status = wrapLine(poem, length, shape.lineWidth); !status.ok()) return status;
-        length += static_cast<std::int32_t>(std::strlen(poem.data + length));
+        if (Status status = wrapLine(poem, length, shape.lineWidth, lineLength); !status.ok()) {
+            return status;
+        }
+        length += lineLength;
         previousSubject = remember(subject);
         previousObject = remember(object);
         if (Status status = transition(poet, random, subject, object); !status.ok()) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/status.h"
 #include "composer/random.h"
@@ -21,11 +22,12 @@ struct NounPhrase {
     Gender ownerGender;   // always the noun's
     std::int32_t typeCount;
     const std::int32_t* types;  // the quality's when one is attached
+    std::int32_t textLength;    // of what `text` holds for the current line
 };
 
 // Pronoun forms, each row indexed by Gender.
 struct PronounTable {
-    using Row = std::array<const char*, 6>;
+    using Row = std::array<std::string_view, 6>;
     Row subject;
     Row object;
     Row possessive;
@@ -39,7 +41,7 @@ inline constexpr PronounTable kPronouns = {
     {"himself", "herself", "itself", "themselves", "myself", "ourselves"},
 };
 
-inline const char* pronoun(const PronounTable::Row& row, Gender gender) {
+inline std::string_view pronoun(const PronounTable::Row& row, Gender gender) {
     return row[static_cast<std::size_t>(gender)];
 }
 

@@ -145,8 +145,9 @@ bool replacementsAreInert(std::span<const Substitution> substitutions, std::size
     longest = 0;
     for (const Substitution& substitution : substitutions) {
         const std::string_view replacement = substitution.replacement;
+        // Replacements are a few bytes: a loop is quicker than a call.
         if (replacement.empty() ||
-            std::memchr(replacement.data(), '*', replacement.size()) != nullptr) {
+            std::find(replacement.begin(), replacement.end(), '*') != replacement.end()) {
             return false;
         }
         longest = std::max(longest, substitution.placeholder.size());
@@ -163,12 +164,18 @@ bool replacementsAreInert(std::span<const Substitution> substitutions, std::size
 // scan and replaced in one copy.
 Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
                    std::int32_t start) {
+    auto length = static_cast<std::int32_t>(std::strlen(buffer.data + start));
+    return replaceEach(substitutions, buffer, start, length);
+}
+
+Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                   std::int32_t start, std::int32_t& length) {
     struct Match {
         std::size_t at;
         const Substitution* substitution;
     };
     const auto first = static_cast<std::size_t>(start);
-    const std::size_t end = first + std::strlen(buffer.data + first);
+    const std::size_t end = first + static_cast<std::size_t>(length);
     Match matches[kMaxOnePassMatches];
     std::size_t count = 0;
     std::size_t grownEnd = end;
@@ -194,6 +201,7 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
                 return status;
             }
         }
+        length = static_cast<std::int32_t>(std::strlen(buffer.data + first));
         return Status{};
     }
     if (count == 0) return Status{};
@@ -220,6 +228,7 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
     written += end - read;
     std::memmove(text + first, text + out, written - out);
     text[first + written - out] = '\0';
+    length = static_cast<std::int32_t>(written - out);
     return Status{};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,9 +137,14 @@ TEST(ReplaceEachTest, AgreesWithOneReplacementAfterAnother) {
             }
             return Status{};
         });
+        // The length it is told, and the length it tells, are the text's.
         ASSERT_EQ(edited(line,
                          [&](TextBuffer& buffer, std::int32_t start) {
-                             return replaceEach(substitutions, buffer, start);
+                             auto length = static_cast<std::int32_t>(line.size());
+                             Status status = replaceEach(substitutions, buffer, start, length);
+                             EXPECT_EQ(static_cast<std::size_t>(length),
+                                       std::strlen(buffer.data + start));
+                             return status;
                          }),
                   oneByOne)
             << "text \"" << line << "\", subject \"" << substitutions[0].replacement
