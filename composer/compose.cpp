@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -48,35 +47,13 @@ PreviousPhrase remember(const NounPhrase& phrase) {
     return PreviousPhrase{phrase.nounIndex, phrase.quality};
 }
 
-// Whether re-picking bare nouns can ever find a fit: some verb's subject type
-// and object type are each carried by some noun.
-Status somePairFits(BlockRegistry& blocks, const Poet& poet, bool& found) {
-    bool* carried = nullptr;
-    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, carried); !status.ok()) {
-        return status;
-    }
-    std::fill(carried, carried + poet.typeCount, false);
-    for (const Noun& noun : std::span(poet.nouns, static_cast<std::size_t>(poet.nounCount))) {
-        for (std::int32_t type : std::span(noun.types, static_cast<std::size_t>(noun.typeCount))) {
-            carried[type] = true;
-        }
-    }
-    found = std::any_of(poet.verbs, poet.verbs + poet.verbCount, [&](const Verb& verb) {
-        return carried[verb.subjectType] && carried[verb.objectType];
-    });
-    trackedFree(blocks, carried);
-    return Status{};
-}
-
-// What one poem's lines share: the verb index, the fitting verbs of the
-// current line, and whether any pair of bare nouns fits at all (asked only
-// when a line first needs re-picks).
+// What one poem's lines share: the verb index and the fitting verbs of the
+// current line.
 struct Composition {
     BlockRegistry& blocks;
     const Poet& poet;
     VerbIndex index;
     FittingVerbs fitting;
-    std::optional<bool> pairsCanFit;
 };
 
 // Collects the verbs that fit the phrases, drawing both phrases again while
@@ -91,15 +68,7 @@ Status fitAfterRepicks(Composition& composition, RandomSource& random, NounPhras
     }
     count = composition.fitting.verbCount;
     if (count > 0) return Status{};
-    std::optional<bool>& pairsCanFit = composition.pairsCanFit;
-    if (!pairsCanFit.has_value()) {
-        bool found = false;
-        if (Status status = somePairFits(composition.blocks, poet, found); !status.ok()) {
-            return status;
-        }
-        pairsCanFit = found;
-    }
-    if (!*pairsCanFit) return failure({kNoFit});
+    if (!composition.index.pairsCanFit) return failure({kNoFit});
     for (std::int64_t repicks = 0; count == 0; ++repicks) {
         if (repicks == kMaxRepicks) return failure({kNoFit});
         pickNoun(poet, random, subject);
@@ -185,7 +154,7 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
     pickNoun(poet, random, object);
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
-    Composition composition{blocks, poet, {}, {}, std::nullopt};
+    Composition composition{blocks, poet, {}, {}};
     if (index != nullptr) {
         composition.index = *index;
     } else if (Status status = indexVerbs(blocks, poet, composition.index); !status.ok()) {

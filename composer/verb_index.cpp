@@ -32,6 +32,24 @@ void sortByType(const Poet& poet, const std::int32_t* from, std::int32_t* to, st
 
 constexpr std::int32_t kFirstRunCapacity = 8;
 
+// Whether some verb's types are both carried by nouns; `carried` has room
+// for a flag a type. Most files carry the first verb's types in their first
+// few nouns, where the walk ends.
+bool somePairFits(const Poet& poet, std::int32_t* carried) {
+    if (poet.verbCount == 0) return false;
+    std::fill_n(carried, poet.typeCount, 0);
+    const Verb& first = poet.verbs[0];
+    for (const Noun& noun : std::span(poet.nouns, static_cast<std::size_t>(poet.nounCount))) {
+        for (std::int32_t type : std::span(noun.types, static_cast<std::size_t>(noun.typeCount))) {
+            carried[type] = 1;
+        }
+        if (carried[first.subjectType] != 0 && carried[first.objectType] != 0) return true;
+    }
+    return std::any_of(poet.verbs, poet.verbs + poet.verbCount, [&](const Verb& verb) {
+        return carried[verb.subjectType] != 0 && carried[verb.objectType] != 0;
+    });
+}
+
 // A table of every pair costs no more than the index itself for up to this
 // many pairs a verb, and a poet with few types always has one.
 constexpr std::int64_t kPairsPerVerb = 4;
@@ -74,6 +92,8 @@ Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     }
     sortByType(poet, nullptr, byObject, objectEnds,
                [](const Verb& verb) { return verb.objectType; });
+    // Sorted by object, the ends serve as the types that nouns carry.
+    built.pairsCanFit = somePairFits(poet, objectEnds);
     if (Status status = trackedArray(blocks, poet.verbCount, nullptr, built.order); !status.ok()) {
         return status;
     }

@@ -22,6 +22,9 @@ struct VerbIndex {
     // the pair's run is searched for in `objectTypes`.
     std::int32_t* pairEnds;
     std::int32_t pairTypes;
+    // Whether some verb's subject type and object type are each carried by
+    // some noun, so that drawing bare nouns again can ever find a fit.
+    bool pairsCanFit;
 };
 
 // Indexes the verbs of `poet` in blocks of `blocks`, or returns the failure

@@ -179,5 +179,35 @@ TEST(VerbIndexTest, TheRoomForRunsGrows) {
     releaseAll(blocks);
 }
 
+// Whether drawing bare nouns again can ever fit a verb: the first verb's
+// types carried, only a later verb's, or no verb's.
+TEST(VerbIndexTest, KnowsWhetherSomePairOfNounsFits) {
+    struct Row {
+        const char* name;
+        std::string poet;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"the first verb fits",
+         poetFile("the king(he) /person/\n", "/person/person/\n*sub v *obj\n", ""), true},
+        {"a later verb fits",
+         poetFile("the king(he) /person/\nthe rose(it) /thing/\n",
+                  "/person/stone/\n*sub v *obj\n/thing/person/\n*sub w *obj\n", ""),
+         true},
+        {"only a quality carries the types",
+         poetFile("the king(he) /person/\n", "/thing/thing/\n*sub v *obj\n",
+                  "/person/\nheart(it) /thing/\n"),
+         false},
+    };
+    for (const Row& row : rows) {
+        BlockRegistry blocks;
+        const Poet& poet = loadText(blocks, row.poet);
+        VerbIndex index{};
+        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "") << row.name;
+        EXPECT_EQ(index.pairsCanFit, row.fits) << row.name;
+        releaseAll(blocks);
+    }
+}
+
 }  // namespace
 }  // namespace bardolex
