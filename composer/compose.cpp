@@ -100,27 +100,45 @@ Status writeParts(TextBuffer& buffer, std::int32_t start,
     return Status{};
 }
 
+// Sets `phrase.rendered` for this line. A pronoun or a bare noun is not
+// copied; a noun too long for the phrase's buffer is, so that the buffer
+// grows (or its refusal is the failure) as when every phrase was written.
 Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
     if (phrase.nounIndex == previous.nounIndex && phrase.quality == previous.quality) {
-        return writeParts(*phrase.text, 0, {pronoun(repeated, phrase.gender)}, phrase.textLength);
+        phrase.rendered = pronoun(repeated, phrase.gender);  // shorter than any buffer
+        return Status{};
     }
+    std::int32_t length = 0;
     if (phrase.quality != nullptr) {
-        return writeParts(
-            *phrase.text, 0,
-            {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text},
-            phrase.textLength);
+        if (Status status = writeParts(
+                *phrase.text, 0,
+                {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text},
+                length);
+            !status.ok()) {
+            return status;
+        }
+        phrase.rendered = {phrase.text->data, static_cast<std::size_t>(length)};
+        return Status{};
     }
-    return writeParts(*phrase.text, 0, {phrase.noun->text}, phrase.textLength);
+    phrase.rendered = phrase.noun->text;
+    if (phrase.rendered.size() < static_cast<std::size_t>(phrase.text->capacity)) {
+        return Status{};
+    }
+    if (Status status = writeParts(*phrase.text, 0, {phrase.rendered}, length); !status.ok()) {
+        return status;
+    }
+    phrase.rendered = {phrase.text->data, static_cast<std::size_t>(length)};
+    return Status{};
 }
 
 // The line of `length` bytes at `start`; sets `length` to its new length.
 Status substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
                               const NounPhrase& object, std::int32_t& length) {
     const Substitution substitutions[] = {
-        {"*sub", {subject.text->data, static_cast<std::size_t>(subject.textLength)}},
+        {"*sub", subject.rendered},
         {"*psub", pronoun(kPronouns.possessive, subject.gender)},
         {"*ref", pronoun(kPronouns.reflexive, subject.gender)},
-        {"*obj", {object.text->data, static_cast<std::size_t>(object.textLength)}},
+        {"*obj", object.rendered},
         {"*pobj", pronoun(kPronouns.possessive, object.gender)},
     };
     return replaceEach(substitutions, poem, start, length);

@@ -17,12 +17,14 @@ struct NounPhrase {
     std::int32_t nounIndex;
     const Noun* noun;
     const Noun* quality;  // null for a bare noun
-    TextBuffer* text;     // where the phrase is written for the current line
+    TextBuffer* text;     // where a phrase with a quality is written for a line
     Gender gender;        // the quality's when one is attached
     Gender ownerGender;   // always the noun's
     std::int32_t typeCount;
     const std::int32_t* types;  // the quality's when one is attached
-    std::int32_t textLength;    // of what `text` holds for the current line
+    // The phrase as the current line says it: in `text`, or the bytes of
+    // the noun's text or of a pronoun themselves.
+    std::string_view rendered;
 };
 
 // Pronoun forms, each row indexed by Gender.
