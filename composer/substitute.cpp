@@ -136,21 +136,24 @@ const Substitution* matchAt(std::span<const Substitution> substitutions, const c
     return nullptr;
 }
 
-// Whether replacing the substitutions one after another can be done in one
-// pass: no replacement is empty or holds a "*", so that no match can begin
-// inside a replacement, nor a byte be skipped after an empty one (no
-// placeholder holds a "*" after its first byte either). Sets `longest` to
-// the longest placeholder.
-bool replacementsAreInert(std::span<const Substitution> substitutions, std::size_t& longest) {
-    longest = 0;
+// The longest placeholder of the substitutions.
+std::size_t longestPlaceholder(std::span<const Substitution> substitutions) {
+    std::size_t longest = 0;
     for (const Substitution& substitution : substitutions) {
-        const std::string_view replacement = substitution.replacement;
-        // Replacements are a few bytes: a loop is quicker than a call.
-        if (replacement.empty() ||
-            std::find(replacement.begin(), replacement.end(), '*') != replacement.end()) {
-            return false;
-        }
         longest = std::max(longest, substitution.placeholder.size());
+    }
+    return longest;
+}
+
+// Whether a replacement that is made can be made in the same pass as the
+// others: it is not empty and holds no "*", so that no match can begin
+// inside it, nor a byte be skipped after it (no placeholder holds a "*"
+// after its first byte either). A substitution without a match in the text
+// changes nothing whatever its replacement, so only those matched are asked.
+bool isInert(std::string_view replacement) {
+    if (replacement.empty()) return false;
+    for (char c : replacement) {
+        if (c == '*') return false;
     }
     return true;
 }
@@ -179,8 +182,8 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
     Match matches[kMaxOnePassMatches];
     std::size_t count = 0;
     std::size_t grownEnd = end;
-    std::size_t longest = 0;
-    bool onePass = replacementsAreInert(substitutions, longest);
+    const std::size_t longest = longestPlaceholder(substitutions);
+    bool onePass = true;
     for (std::size_t at = first, last = kNone; onePass && at < end; ++at) {
         const auto* star = static_cast<const char*>(std::memchr(buffer.data + at, '*', end - at));
         if (star == nullptr) break;
@@ -189,7 +192,7 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
         last = at;
         const Substitution* match = matchAt(substitutions, buffer.data, at, end);
         if (match == nullptr) continue;
-        onePass = onePass && count < kMaxOnePassMatches;
+        onePass = onePass && count < kMaxOnePassMatches && isInert(match->replacement);
         if (onePass) matches[count++] = Match{at, match};
         grownEnd = grownEnd + match->replacement.size() - match->placeholder.size();
     }
