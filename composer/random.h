@@ -20,7 +20,12 @@ inline void seed(RandomSource& random, std::uint32_t value) { random.state = val
 inline std::int32_t next(RandomSource& random) {
     std::uint64_t x = random.state & 0x7FFFFFFFu;
     if (x == 0) x = 1;
-    random.state = static_cast<std::uint32_t>(x * 48271u % 2147483647u);
+    // The product modulo 2^31 - 1 without a division: 2^31 is 1 modulo it,
+    // so the high bits add to the low ones, and one subtraction finishes.
+    const std::uint64_t product = x * 48271u;
+    std::uint64_t folded = (product & 0x7FFFFFFFu) + (product >> 31);
+    if (folded >= 0x7FFFFFFFu) folded -= 0x7FFFFFFFu;
+    random.state = static_cast<std::uint32_t>(folded);
     return static_cast<std::int32_t>(random.state);
 }
 
