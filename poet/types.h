@@ -50,9 +50,12 @@ template <typename Visit>
 void forEachTypeName(std::string_view line, Visit visit) {
     std::size_t open = line.find('/');
     if (open == std::string_view::npos) return;
-    for (std::size_t close = line.find('/', open + 1); close != std::string_view::npos;
-         open = close, close = line.find('/', open + 1)) {
+    // Names are a few bytes: the slash that closes one is looked for a byte
+    // at a time, where a call to find it would cost more than the name.
+    for (std::size_t close = open + 1; close < line.size(); ++close) {
+        if (line[close] != '/') continue;
         visit(line.substr(open, close - open + 1), open);
+        open = close;
     }
 }
 
