@@ -35,7 +35,13 @@ const GenderMarker* markerAt(std::string_view rest) {
             return nullptr;
     }
     const GenderMarker* marker = &kGenderMarkers[candidate];
-    return rest.starts_with(marker->marker) ? marker : nullptr;
+    // A marker is a few bytes, fewer than a call to compare them costs.
+    const std::string_view text = marker->marker;
+    if (rest.size() < text.size()) return nullptr;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (rest[i] != text[i]) return nullptr;
+    }
+    return marker;
 }
 
 // Sorts `types[0, count)` and drops repeats; returns how many are left. A line

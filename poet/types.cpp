@@ -127,14 +127,15 @@ Status reserveNames(BlockRegistry& blocks, TypeList& types, std::size_t bytes) {
     return Status{};
 }
 
-// Sets `number` to the name's number, new or found.
-Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
-               std::int32_t& number) {
-    const std::uint32_t hash = hashOf(name);
-    if (types.slots != nullptr) {
-        number = types.slots[slotFor(types, name, hash)].number;
-        if (number != 0) return Status{};
-    }
+// The number of the name with `hash`, or 0 when the list does not hold it
+// yet: most names of a file are met again and again, and are only found.
+std::int32_t knownNumber(const TypeList& types, std::string_view name, std::uint32_t hash) {
+    return types.slots != nullptr ? types.slots[slotFor(types, name, hash)].number : 0;
+}
+
+// Sets `number` to the number of a name that `knownNumber` did not find.
+Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name, std::uint32_t hash,
+                  std::int32_t& number) {
     if (Status status = reserveNames(blocks, types, name.size() + 1); !status.ok()) return status;
     if ((std::int64_t{types.count} + 1) * 2 > types.slotCount) {
         if (Status status = growIndex(blocks, types); !status.ok()) return status;
@@ -148,6 +149,14 @@ Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
         TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
     number = types.count;
     return Status{};
+}
+
+// Sets `number` to the name's number, new or found.
+Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
+               std::int32_t& number) {
+    const std::uint32_t hash = hashOf(name);
+    number = knownNumber(types, name, hash);
+    return number != 0 ? Status{} : addNewName(blocks, types, name, hash, number);
 }
 
 // The most numbers that one block holds.
@@ -217,9 +226,16 @@ Status addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view lin
     Status failed;
     forEachTypeName(line, [&](std::string_view name, std::size_t) {
         if (failed.failed) return;
-        std::int32_t number = 0;
-        if (Status status = addName(blocks, types, name, number); !status.ok()) {
-            failed = status;
+        const std::uint32_t hash = hashOf(name);
+        std::int32_t number = knownNumber(types, name, hash);
+        if (number == 0) {
+            if (Status status = addNewName(blocks, types, name, hash, number); !status.ok()) {
+                failed = status;
+                return;
+            }
+        }
+        if (names.used < names.size) {
+            names.found[names.used++] = number;
         } else if (Status recorded = recordName(blocks, names, number); !recorded.ok()) {
             failed = recorded;
         }
