@@ -210,20 +210,22 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
 }
 
 // Discovery of line `index` of `count`, its names recorded in `names`.
-Status addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view line,
-                    std::int32_t index, std::int32_t count, LineNames& names) {
+// False once a block is refused, with the failure in `failed`: a line is
+// met hundreds of thousands of times, and a status passed back from each
+// would be copied as often.
+bool addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view line, std::int32_t index,
+                  std::int32_t count, LineNames& names, Status& failed) {
     if (index == 0) {
-        if (Status status = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
-            !status.ok()) {
-            return status;
+        if (failed = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
+            !failed.ok()) {
+            return false;
         }
         // Most lines hold two names at most. The pages of a large block that
         // are never written cost no memory.
         const std::int64_t size = std::min(std::int64_t{count} * 2 + 64, kMostNumbers);
-        if (Status status = moveNumbers(blocks, names, size); !status.ok()) return status;
+        if (failed = moveNumbers(blocks, names, size); !failed.ok()) return false;
     }
     names.starts[index] = names.used;
-    Status failed;
     forEachTypeName(line, [&](std::string_view name, std::size_t) {
         if (failed.failed) return;
         const std::uint32_t hash = hashOf(name);
@@ -241,7 +243,7 @@ Status addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view lin
         }
     });
     if (index + 1 == count) names.starts[count] = names.used;
-    return failed;
+    return failed.ok();
 }
 
 }  // namespace
@@ -298,11 +300,8 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     const LineVisitor discover = [](void* context, std::int32_t index, std::int32_t count,
                                     std::string_view line) {
         auto& discovery = *static_cast<Discovery*>(context);
-        Status status =
-            addLineNames(discovery.blocks, discovery.types, line, index, count, discovery.names);
-        if (status.ok()) return true;
-        discovery.status = status;
-        return false;
+        return addLineNames(discovery.blocks, discovery.types, line, index, count, discovery.names,
+                            discovery.status);
     };
     if (Status status = prepareLines(blocks, text, discover, &found, table); !status.ok()) {
         return status;
