@@ -1,6 +1,7 @@
 #include "composer/substitute.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace bardolex {
@@ -151,11 +152,30 @@ std::size_t longestPlaceholder(std::span<const Substitution> substitutions) {
 // after its first byte either). A substitution without a match in the text
 // changes nothing whatever its replacement, so only those matched are asked.
 bool isInert(std::string_view replacement) {
-    if (replacement.empty()) return false;
-    for (char c : replacement) {
-        if (c == '*') return false;
+    const char* bytes = replacement.data();
+    const std::size_t size = replacement.size();
+    if (size == 0) return false;
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '*') return false;
+        }
+        return true;
     }
-    return true;
+    // Eight bytes at a time, the last eight overlapping the others: a byte
+    // of a word that equals "*" is a zero byte of the word xor eight stars.
+    constexpr std::uint64_t kStars = 0x2A2A2A2A2A2A2A2Au;
+    constexpr std::uint64_t kLow = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const auto hasStar = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        word ^= kStars;
+        return ((word - kLow) & ~word & kHigh) != 0;
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (hasStar(at)) return false;
+    }
+    return !hasStar(size - 8);
 }
 
 }  // namespace
@@ -182,12 +202,14 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
     Match matches[kMaxOnePassMatches];
     std::size_t count = 0;
     std::size_t grownEnd = end;
-    const std::size_t longest = longestPlaceholder(substitutions);
+    // Needed from the second star on only; most lines hold two or three.
+    std::size_t longest = 0;
     bool onePass = true;
     for (std::size_t at = first, last = kNone; onePass && at < end; ++at) {
         const auto* star = static_cast<const char*>(std::memchr(buffer.data + at, '*', end - at));
         if (star == nullptr) break;
         at = static_cast<std::size_t>(star - buffer.data);
+        if (last != kNone && longest == 0) longest = longestPlaceholder(substitutions);
         onePass = last == kNone || at - last >= longest;
         last = at;
         const Substitution* match = matchAt(substitutions, buffer.data, at, end);

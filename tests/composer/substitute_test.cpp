@@ -152,6 +152,37 @@ TEST(ReplaceEachTest, AgreesWithOneReplacementAfterAnother) {
     }
 }
 
+// A replacement of eight bytes or more is looked through a word at a time
+// for a star: wherever the object's text holds "*pobj", that is replaced in
+// it afterwards, as one replacement after another does.
+TEST(ReplaceEachTest, AStarAnywhereInALongReplacementIsSeen) {
+    for (std::size_t size = 8; size <= 20; ++size) {
+        for (std::size_t star = 0; star <= size - 4; ++star) {
+            std::string object(size, 'o');
+            if (star + 5 <= size) object.replace(star, 5, "*pobj");
+            const std::string subject = "he";  // the substitutions view it
+            const std::vector<Substitution> substitutions = lineSubstitutions(subject, object);
+            const std::string line = "*obj sub *sub";
+            const std::string oneByOne = edited(line, [&](TextBuffer& buffer, std::int32_t start) {
+                for (const Substitution& substitution : substitutions) {
+                    if (Status status = replaceAll(substitution.placeholder,
+                                                   substitution.replacement, buffer, start);
+                        !status.ok()) {
+                        return status;
+                    }
+                }
+                return Status{};
+            });
+            EXPECT_EQ(edited(line,
+                             [&](TextBuffer& buffer, std::int32_t start) {
+                                 return replaceEach(substitutions, buffer, start);
+                             }),
+                      oneByOne)
+                << object;
+        }
+    }
+}
+
 // "*sub" in a buffer of 5 bytes: the output built behind it, from byte 5,
 // needs 8, so the buffer asks for twice its size, in one pass or through
 // replaceAll.
