@@ -67,7 +67,10 @@ std::uint32_t hashOf(std::string_view name) {
 }
 
 // The slot that holds `name`, or the empty slot where its search ends.
-std::size_t slotFor(const TypeList& types, std::string_view name, std::uint32_t hash) {
+// Inline in the loop of every name a file holds, where a call costs more
+// than most probes.
+[[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
+                                                  std::uint32_t hash) {
     const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
     const auto length = static_cast<std::int32_t>(name.size());
     std::size_t slot = hash & mask;
