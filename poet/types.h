@@ -2,11 +2,10 @@
 // that holds them, and the index that finds a name without walking the list.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "base/scan.h"
 #include "base/status.h"
 #include "base/tracked_memory.h"
 #include "poet/lines.h"
@@ -48,33 +47,12 @@ struct TypeList {
 // Calls visit(name, position) for every run of `line` from a "/" to the next
 // "/", both included, left to right. Neighbouring runs share their slash, so
 // these are exactly the type names the line holds, repeats included.
-// The first "/" of line[from, size), or `size`. Names are a few bytes,
-// where a call to find it would cost more than the name: it is looked for
-// eight bytes at a time while eight are left, then a byte at a time.
-inline std::size_t nextSlash(std::string_view line, std::size_t from) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kSlashes = 0x2F2F2F2F2F2F2F2Fu;
-        constexpr std::uint64_t kLow = 0x0101010101010101u;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        for (; from + 8 <= line.size(); from += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, line.data() + from, sizeof word);
-            word ^= kSlashes;
-            // The lowest byte flagged is the first "/" exactly.
-            const std::uint64_t found = (word - kLow) & ~word & kHigh;
-            if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-        }
-    }
-    while (from < line.size() && line[from] != '/') ++from;
-    return from;
-}
-
 template <typename Visit>
 void forEachTypeName(std::string_view line, Visit visit) {
     std::size_t open = line.find('/');
     if (open == std::string_view::npos) return;
-    for (std::size_t close = nextSlash(line, open + 1); close < line.size();
-         open = close, close = nextSlash(line, open + 1)) {
+    for (std::size_t close = findByte(line, open + 1, '/'); close < line.size();
+         open = close, close = findByte(line, open + 1, '/')) {
         visit(line.substr(open, close - open + 1), open);
     }
 }
