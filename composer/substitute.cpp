@@ -127,10 +127,14 @@ constexpr std::size_t kMaxOnePassMatches = 32;
 // the first that matches, as the first to be replaced takes it. Null if none.
 const Substitution* matchAt(std::span<const Substitution> substitutions, const char* text,
                             std::size_t at, std::size_t end) {
+    // Placeholders mostly differ in their second byte, which is compared
+    // first; a star at the text's end starts none.
+    if (end - at < 2) return nullptr;
+    const char second = text[at + 1];
     for (const Substitution& substitution : substitutions) {
         const std::string_view placeholder = substitution.placeholder;
-        if (end - at < placeholder.size()) continue;
-        std::size_t same = 1;
+        if (placeholder[1] != second || end - at < placeholder.size()) continue;
+        std::size_t same = 2;
         while (same < placeholder.size() && text[at + same] == placeholder[same]) ++same;
         if (same == placeholder.size()) return &substitution;
     }
