@@ -27,7 +27,8 @@ Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
     return wrapLine(buffer, start, width, length);
 }
 
-Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width, std::int32_t& length) {
+Status wrapLongLine(TextBuffer& buffer, std::int32_t start, std::int32_t width,
+                    std::int32_t& length) {
     if (width < 0) return Status{};
     const auto limit = static_cast<std::size_t>(width);
     const auto first = static_cast<std::size_t>(start);
