@@ -48,10 +48,22 @@ inline std::string_view pronoun(const PronounTable::Row& row, Gender gender) {
 }
 
 // Derives gender, ownerGender, typeCount and types from noun and quality.
-void refreshPhrase(NounPhrase& phrase);
+inline void refreshPhrase(NounPhrase& phrase) {
+    phrase.ownerGender = phrase.noun->gender;
+    const Noun& effective = phrase.quality != nullptr ? *phrase.quality : *phrase.noun;
+    phrase.gender = effective.gender;
+    phrase.typeCount = effective.typeCount;
+    phrase.types = effective.types;
+}
 
 // One draw: a new noun, without a quality (even when the same noun comes).
-void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase);
+// Inline: a line that fits no verb draws two again and again.
+inline void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase) {
+    phrase.nounIndex = randomBelow(random, poet.nounCount);
+    phrase.noun = &poet.nouns[phrase.nounIndex];
+    phrase.quality = nullptr;
+    refreshPhrase(phrase);
+}
 
 // Draws one of the noun's own types and, when that type has qualities, one of
 // them, which replaces any earlier quality. A type without qualities leaves

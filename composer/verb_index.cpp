@@ -182,9 +182,9 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
     return Status{};
 }
 
-const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position) {
+const Verb& fittingVerbOfRuns(const FittingVerbs& fitting, const Poet& poet,
+                              std::int32_t position) {
     const std::span runs(fitting.runs, static_cast<std::size_t>(fitting.runCount));
-    if (runs.size() == 1) return poet.verbs[runs[0][position]];
     // The answer lies between the lowest first verb and the highest last one.
     std::int32_t low = runs[0].front();
     std::int32_t high = runs[0].back();

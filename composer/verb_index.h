@@ -64,6 +64,13 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
 
 // The fitting verb at `position` (0 to verbCount - 1) in file order: the
 // lowest verb index that has more than `position` fitting verbs at or below it.
-const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position);
+// Inline for the one run that most lines' verbs make; `fittingVerbOfRuns`
+// searches the runs, however many.
+const Verb& fittingVerbOfRuns(const FittingVerbs& fitting, const Poet& poet, std::int32_t position);
+inline const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet,
+                               std::int32_t position) {
+    return fitting.runCount == 1 ? poet.verbs[fitting.runs[0][position]]
+                                 : fittingVerbOfRuns(fitting, poet, position);
+}
 
 }  // namespace bardolex
