@@ -55,22 +55,40 @@ bool somePairFits(const Poet& poet, std::int32_t* carried) {
 constexpr std::int64_t kPairsPerVerb = 4;
 constexpr std::int64_t kPairsAlways = 4096;
 
-// The end of each pair's run in `index.order`, pair by pair, or null when the
-// pairs are too many for a table.
+// The start of each pair's run in `index.order`, pair by pair, and the end
+// of the last; or null when the pairs are too many for a table.
 Status listPairs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     const std::int64_t pairs = std::int64_t{poet.typeCount} * poet.typeCount;
     if (pairs > std::max(kPairsAlways, kPairsPerVerb * poet.verbCount)) return Status{};
-    std::int32_t* ends = nullptr;
-    if (Status status = trackedArray(blocks, pairs, nullptr, ends); !status.ok()) return status;
-    std::fill_n(ends, pairs, 0);
+    std::int32_t* starts = nullptr;
+    if (Status status = trackedArray(blocks, pairs + 1, nullptr, starts); !status.ok()) {
+        return status;
+    }
+    std::fill_n(starts, pairs + 1, 0);
     for (const Verb& verb : std::span(poet.verbs, static_cast<std::size_t>(poet.verbCount))) {
-        ++ends[std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType];
+        ++starts[std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType + 1];
     }
     // `order` holds the verbs by subject type, then object type: the pairs'
     // runs follow one another in the order of the table.
-    for (std::int64_t pair = 1; pair < pairs; ++pair) ends[pair] += ends[pair - 1];
-    index.pairEnds = ends;
+    for (std::int64_t pair = 1; pair <= pairs; ++pair) starts[pair] += starts[pair - 1];
+    index.pairStarts = starts;
     index.pairTypes = poet.typeCount;
+    return Status{};
+}
+
+// Room for twice the runs, or for every verb if that is fewer: the runs are
+// disjoint and not empty.
+Status growRuns(FittingVerbs& fitting, const Poet& poet) {
+    const auto capacity = static_cast<std::int32_t>(
+        std::min(std::int64_t{fitting.capacity} * 2, std::int64_t{poet.verbCount}));
+    std::span<const std::int32_t>* grown = nullptr;
+    if (Status status = trackedArray(*fitting.blocks, capacity, nullptr, grown); !status.ok()) {
+        return status;
+    }
+    std::copy_n(fitting.runs, fitting.runCount, grown);
+    trackedFree(*fitting.blocks, fitting.runs);
+    fitting.runs = grown;
+    fitting.capacity = capacity;
     return Status{};
 }
 
@@ -119,10 +137,10 @@ Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
 
 std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
                                       std::int32_t objectType) {
-    if (index.pairEnds != nullptr) {
-        const std::int64_t pair = std::int64_t{subjectType} * index.pairTypes + objectType;
-        const std::int32_t begin = pair == 0 ? 0 : index.pairEnds[pair - 1];
-        return {index.order + begin, index.order + index.pairEnds[pair]};
+    if (index.pairStarts != nullptr) {
+        const std::int32_t* at =
+            index.pairStarts + std::int64_t{subjectType} * index.pairTypes + objectType;
+        return {index.order + at[0], index.order + at[1]};
     }
     const std::int32_t first = subjectType == 0 ? 0 : index.subjectEnds[subjectType - 1];
     const std::int32_t last = index.subjectEnds[subjectType];
@@ -156,18 +174,7 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
             const std::span<const std::int32_t> run = verbsOf(index, subjectType, objectType);
             if (run.empty()) continue;
             if (fitting.runCount == fitting.capacity) {
-                // The runs are disjoint and not empty: never more than the verbs.
-                const auto capacity = static_cast<std::int32_t>(
-                    std::min(std::int64_t{fitting.capacity} * 2, std::int64_t{poet.verbCount}));
-                std::span<const std::int32_t>* grown = nullptr;
-                if (Status status = trackedArray(*fitting.blocks, capacity, nullptr, grown);
-                    !status.ok()) {
-                    return status;
-                }
-                std::copy_n(fitting.runs, fitting.runCount, grown);
-                trackedFree(*fitting.blocks, fitting.runs);
-                fitting.runs = grown;
-                fitting.capacity = capacity;
+                if (Status status = growRuns(fitting, poet); !status.ok()) return status;
             }
             fitting.runs[fitting.runCount++] = run;
             count += static_cast<std::int64_t>(run.size());

@@ -69,7 +69,7 @@ TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
         const Poet& poet = loadText(blocks, sixVerbs(extraTypes));
         VerbIndex index{};
         ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-        EXPECT_EQ(index.pairEnds != nullptr, extraTypes == 0);
+        EXPECT_EQ(index.pairStarts != nullptr, extraTypes == 0);
         struct Row {
             const char* subject;
             const char* object;
