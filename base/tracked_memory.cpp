@@ -59,7 +59,7 @@ std::atomic<std::int64_t> heapBlocks{0};
 // touched from end to end: on huge pages, where the kernel gives them, it
 // takes one page fault for every 2 MiB rather than for every 4 KiB.
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
-constexpr std::size_t kHugeBlock = 4 * kHugePage;
+constexpr std::size_t kHugeBlock = 2 * kHugePage;
 
 void onHugePages(void* memory, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
