@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/bytes.h"
 #include "composer/phrase.h"
 #include "composer/substitute.h"
 #include "composer/verb_index.h"
@@ -94,7 +95,7 @@ Status writeParts(TextBuffer& buffer, std::int32_t start,
         return status;
     }
     char* out = buffer.data + start;
-    for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    for (std::string_view part : parts) out = copyPiece(out, part.data(), part.size());
     *out = '\0';
     written = static_cast<std::int32_t>(length);
     return Status{};

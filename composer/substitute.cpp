@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bytes.h"
+
 namespace bardolex {
 
 namespace {
@@ -246,14 +248,14 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
     std::size_t written = out;
     std::size_t read = first;
     for (const Match& match : std::span(matches, count)) {
-        std::memcpy(text + written, text + read, match.at - read);
+        copyPiece(text + written, text + read, match.at - read);
         written += match.at - read;
         const std::string_view replacement = match.substitution->replacement;
-        std::memcpy(text + written, replacement.data(), replacement.size());
+        copyPiece(text + written, replacement.data(), replacement.size());
         written += replacement.size();
         read = match.at + match.substitution->placeholder.size();
     }
-    std::memcpy(text + written, text + read, end - read);
+    copyPiece(text + written, text + read, end - read);
     written += end - read;
     std::memmove(text + first, text + out, written - out);
     text[first + written - out] = '\0';

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/scan.h"
+#include "base/bytes.h"
 #include "base/status.h"
 #include "base/tracked_memory.h"
 #include "poet/lines.h"

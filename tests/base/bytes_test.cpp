@@ -1,4 +1,4 @@
-#include "base/scan.h"
+#include "base/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,18 @@ TEST(FindByteTest, OnlyTheByteItselfMatches) {
     EXPECT_EQ(findByte(text, 6, '/'), 7u);
     EXPECT_EQ(findByte(std::string(9, '\xaf'), 0, '/'), 9u);
     EXPECT_EQ(findByte("0123456789(", 0, '('), 10u);
+}
+
+// Every size, short and long, is copied whole and nothing after it.
+TEST(CopyPieceTest, CopiesEveryByteAndNoMore) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string from;
+        for (std::size_t i = 0; i < size; ++i) from += static_cast<char>('a' + i % 26);
+        std::string to(48, '-');
+        const char* end = copyPiece(to.data(), from.data(), size);
+        EXPECT_EQ(end, to.data() + size) << size;
+        EXPECT_EQ(to, from + std::string(48 - size, '-')) << size;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Finding a byte in a short text, such as a type name or the rest of a
-// noun line, where a call to memchr would cost more than the text.
+// Finding a byte in a short text, such as a type name, and copying a short
+// piece of text, where a call to memchr or memcpy would cost more than the
+// text.
 #pragma once
 
 #include <bit>
@@ -28,6 +29,32 @@ inline std::size_t findByte(std::string_view text, std::size_t from, char byte) 
     }
     while (from < text.size() && text[from] != byte) ++from;
     return from;
+}
+
+// Copies `size` bytes from `from` to `to`, which do not overlap, and returns
+// the end of the copy. Most pieces of a line are a few bytes, where a call to
+// memcpy costs more than they.
+inline char* copyPiece(char* to, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 16) {
+        std::memcpy(to, from, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+    return to + size;
 }
 
 }  // namespace bardolex
