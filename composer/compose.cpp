@@ -230,6 +230,7 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
         }
     }
     if (shape.linesPerPoem > 0) poem.data[length - std::ssize(kLineEnd)] = '.';
+    buffers.poemLength = length;
     return Status{};
 }
 

@@ -195,7 +195,8 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     if (!status.ok()) {
         result = fail(status, message);
     } else {
-        const std::string_view text = buffers.poem.data;
+        const std::string_view text(buffers.poem.data,
+                                    static_cast<std::size_t>(buffers.poemLength));
         *poem = copyOut(text);
         if (*poem == nullptr) {
             result = BARDOLEX_NOMEM;

@@ -73,6 +73,10 @@ Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
     if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
     if (status.ok()) status = composePoem(blocks, buffers, poet, index, shape, random);
     Composed composed{rendered(status), status.ok() ? buffers.poem.data : ""};
+    // The length the composer tells is the poem's.
+    if (status.ok()) {
+        EXPECT_EQ(static_cast<std::size_t>(buffers.poemLength), composed.poem.size());
+    }
     releaseAll(blocks);
     return composed;
 }
