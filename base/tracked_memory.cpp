@@ -9,6 +9,10 @@
 
 #include "base/tracked_memory_testing.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define BARDOLEX_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -30,6 +34,7 @@ static_assert(sizeof(BlockRecord) % kTrackedAlignment == 0);
 struct alignas(kTrackedAlignment) Chunk {
     Chunk* older;
     std::size_t bytes;
+    bool borrowed;  // the caller's room, not a heap request
 };
 
 namespace {
@@ -50,9 +55,30 @@ constexpr std::size_t kLastChunkBytes = std::size_t{1} << 18;
 AllocationCheck allocationCheck = nullptr;
 std::atomic<std::int64_t> heapBlocks{0};
 
+// A block this large (the text of a large file, its table of lines) is
+// touched from end to end: on huge pages, where the kernel gives them, it
+// takes one page fault for every 2 MiB rather than for every 4 KiB.
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
+constexpr std::size_t kHugeBlock = 2 * kHugePage;
+
+void onHugePages(void* memory, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+    // Advice only: a kernel without huge pages leaves the block as it is.
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
 void* heapAllocate(std::size_t bytes) {
     void* memory = std::malloc(bytes);
-    if (memory != nullptr) heapBlocks.fetch_add(1, std::memory_order_relaxed);
+    if (memory == nullptr) return nullptr;
+    heapBlocks.fetch_add(1, std::memory_order_relaxed);
+    if (bytes >= kHugeBlock) onHugePages(memory, bytes);
     return memory;
 }
 
@@ -75,13 +101,21 @@ bool reserve(BlockRegistry& blocks, std::size_t bytes) {
     chunkBytes = std::max(chunkBytes, sizeof(Chunk) + bytes);
     void* memory = heapAllocate(chunkBytes);
     if (memory == nullptr) return false;
-    blocks.chunk = new (memory) Chunk{blocks.chunk, chunkBytes};
+    blocks.chunk = new (memory) Chunk{blocks.chunk, chunkBytes, false};
     blocks.cursor = reinterpret_cast<char*>(blocks.chunk + 1);
     blocks.limit = static_cast<char*>(memory) + chunkBytes;
     return true;
 }
 
 }  // namespace
+
+void carveFirstFrom(BlockRegistry& blocks, void* room, std::size_t bytes) {
+    blocks = BlockRegistry{};
+    // The next chunk doubles from the first heap chunk's size, not from this.
+    blocks.chunk = new (room) Chunk{nullptr, kFirstChunkBytes / 2, true};
+    blocks.cursor = reinterpret_cast<char*>(blocks.chunk + 1);
+    blocks.limit = static_cast<char*>(room) + bytes;
+}
 
 void* trackedAlloc(BlockRegistry& blocks, std::int64_t size) {
     if (allocationCheck != nullptr && !allocationCheck(size)) return nullptr;
@@ -124,7 +158,7 @@ void releaseAll(BlockRegistry& blocks) {
     }
     for (Chunk* chunk = blocks.chunk; chunk != nullptr;) {
         Chunk* older = chunk->older;
-        heapRelease(chunk);
+        if (!chunk->borrowed) heapRelease(chunk);
         chunk = older;
     }
     blocks = BlockRegistry{};

@@ -28,6 +28,25 @@ struct BlockRegistry {
     char* limit = nullptr;   // its end
 };
 
+// Room that a registry carves its first small blocks from before it takes
+// any chunk of the heap: a call that lives in one frame keeps its few small
+// blocks there, and takes no heap request for them.
+template <std::size_t Bytes>
+struct alignas(kTrackedAlignment) FirstChunk {
+    static_assert(Bytes % kTrackedAlignment == 0 && Bytes >= 64);
+    char bytes[Bytes];
+};
+
+// Makes `blocks` an empty registry that carves from `room` (`bytes` of at
+// least 64, aligned to kTrackedAlignment) first. The room must outlive every
+// use of the registry until `releaseAll`, and is never given to the heap.
+void carveFirstFrom(BlockRegistry& blocks, void* room, std::size_t bytes);
+
+template <std::size_t Bytes>
+void carveFirstFrom(BlockRegistry& blocks, FirstChunk<Bytes>& room) {
+    carveFirstFrom(blocks, room.bytes, Bytes);
+}
+
 // A new block of at least `size` uninitialised bytes, or null when the heap
 // refuses it or `size` is 0, negative or above INT32_MAX.
 void* trackedAlloc(BlockRegistry& blocks, std::int64_t size);
@@ -48,7 +67,8 @@ Status trackedArray(BlockRegistry& blocks, std::int64_t count, const char* failM
 // every block of `blocks` and ends the process with status 1.
 void trackedFree(BlockRegistry& blocks, void* block);
 
-// Gives back every block of `blocks`, newest first; it is empty afterwards.
+// Gives back every block of `blocks`, newest first; it is empty afterwards
+// (and carves from the heap only, its first room forgotten).
 void releaseAll(BlockRegistry& blocks);
 
 }  // namespace bardolex

@@ -2,6 +2,9 @@
 // loads of a poet file in process, poems composed in process on one thread
 // and on eight sharing the poet, and runs of `bardolex FILE -SN`.
 // Usage: bardolex-library-bench BARDOLEX POET_FILE
+//        bardolex-library-bench --poems POET_FILE [POEMS]
+// The second form times poems as bench/wasm_poems.mjs times the npm
+// package's, seed by seed after the same warm-up, for the two side by side.
 #include <bardolex/bardolex.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,9 +90,42 @@ double commandRun(const char* binary, const char* file, int runs) {
 
 }  // namespace
 
+// Microseconds a poem for seeds 0 to count - 1, after a thousand poems.
+int timePoems(const char* file, long count) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bardolex_poet* poet = nullptr;
+    if (bardolex_load(text.data(), text.size(), &poet, nullptr) != BARDOLEX_OK) {
+        std::fprintf(stderr, "%s does not load\n", file);
+        return 1;
+    }
+    const auto poem = [&](std::uint32_t seed) {
+        char* made = nullptr;
+        std::size_t length = 0;
+        if (bardolex_compose(poet, seed, 6, 60, &made, &length, nullptr) != BARDOLEX_OK) {
+            std::fprintf(stderr, "no poem for seed %u\n", seed);
+            std::abort();
+        }
+        bardolex_free(made);
+        return length;
+    };
+    for (std::uint32_t seed = 0; seed < 1000; ++seed) poem(seed);
+    std::size_t bytes = 0;
+    const Clock::time_point start = Clock::now();
+    for (long seed = 0; seed < count; ++seed) bytes += poem(static_cast<std::uint32_t>(seed));
+    const double seconds = secondsSince(start);
+    bardolex_close(poet);
+    std::printf("%ld poems in %.3f s: %.2f us a poem (%zu characters)\n", count, seconds,
+                seconds / static_cast<double>(count) * 1e6, bytes);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--poems") {
+        return timePoems(argv[2], argc == 4 ? std::atol(argv[3]) : 20000);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s BARDOLEX POET_FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BARDOLEX POET_FILE | --poems POET_FILE [POEMS]\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[2], std::ios::binary);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
 
+#include "base/bytes.h"
 #include "composer/phrase.h"
 #include "composer/substitute.h"
 #include "composer/verb_index.h"
@@ -48,35 +48,13 @@ PreviousPhrase remember(const NounPhrase& phrase) {
     return PreviousPhrase{phrase.nounIndex, phrase.quality};
 }
 
-// Whether re-picking bare nouns can ever find a fit: some verb's subject type
-// and object type are each carried by some noun.
-Status somePairFits(BlockRegistry& blocks, const Poet& poet, bool& found) {
-    bool* carried = nullptr;
-    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, carried); !status.ok()) {
-        return status;
-    }
-    std::fill(carried, carried + poet.typeCount, false);
-    for (const Noun& noun : std::span(poet.nouns, static_cast<std::size_t>(poet.nounCount))) {
-        for (std::int32_t type : std::span(noun.types, static_cast<std::size_t>(noun.typeCount))) {
-            carried[type] = true;
-        }
-    }
-    found = std::any_of(poet.verbs, poet.verbs + poet.verbCount, [&](const Verb& verb) {
-        return carried[verb.subjectType] && carried[verb.objectType];
-    });
-    trackedFree(blocks, carried);
-    return Status{};
-}
-
-// What one poem's lines share: the verb index, the fitting verbs of the
-// current line, and whether any pair of bare nouns fits at all (asked only
-// when a line first needs re-picks).
+// What one poem's lines share: the verb index and the fitting verbs of the
+// current line.
 struct Composition {
     BlockRegistry& blocks;
     const Poet& poet;
     VerbIndex index;
     FittingVerbs fitting;
-    std::optional<bool> pairsCanFit;
 };
 
 // Collects the verbs that fit the phrases, drawing both phrases again while
@@ -91,15 +69,7 @@ Status fitAfterRepicks(Composition& composition, RandomSource& random, NounPhras
     }
     count = composition.fitting.verbCount;
     if (count > 0) return Status{};
-    std::optional<bool>& pairsCanFit = composition.pairsCanFit;
-    if (!pairsCanFit.has_value()) {
-        bool found = false;
-        if (Status status = somePairFits(composition.blocks, poet, found); !status.ok()) {
-            return status;
-        }
-        pairsCanFit = found;
-    }
-    if (!*pairsCanFit) return failure({kNoFit});
+    if (!composition.index.pairsCanFit) return failure({kNoFit});
     for (std::int64_t repicks = 0; count == 0; ++repicks) {
         if (repicks == kMaxRepicks) return failure({kNoFit});
         pickNoun(poet, random, subject);
@@ -114,9 +84,10 @@ Status fitAfterRepicks(Composition& composition, RandomSource& random, NounPhras
     return Status{};
 }
 
-// Writes `parts` into `buffer` at `start`; the text before `start` is kept.
+// Writes `parts` into `buffer` at `start`, and sets `written` to their
+// length; the text before `start` is kept.
 Status writeParts(TextBuffer& buffer, std::int32_t start,
-                  std::initializer_list<std::string_view> parts) {
+                  std::initializer_list<std::string_view> parts, std::int32_t& written) {
     std::size_t length = 0;
     for (std::string_view part : parts) length += part.size();
     if (Status status = reserveText(buffer, start + static_cast<std::int64_t>(length) + 1, start);
@@ -124,8 +95,9 @@ Status writeParts(TextBuffer& buffer, std::int32_t start,
         return status;
     }
     char* out = buffer.data + start;
-    for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    for (std::string_view part : parts) out = copyPiece(out, part.data(), part.size());
     *out = '\0';
+    written = static_cast<std::int32_t>(length);
     return Status{};
 }
 
@@ -137,28 +109,48 @@ PhraseSource sourceOf(const NounPhrase& phrase, PreviousPhrase previous) {
     return PhraseSource{phrase.nounIndex, phrase.quality, repeats(phrase, previous)};
 }
 
+// Sets `phrase.rendered` for this line. A pronoun or a bare noun is not
+// copied; a noun too long for the phrase's buffer is, so that the buffer
+// grows (or its refusal is the failure) as when every phrase was written.
 Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
     if (repeats(phrase, previous)) {
-        return writeParts(*phrase.text, 0, {pronoun(repeated, phrase.gender)});
+        phrase.rendered = pronoun(repeated, phrase.gender);  // shorter than any buffer
+        return Status{};
     }
+    std::int32_t length = 0;
     if (phrase.quality != nullptr) {
-        return writeParts(
-            *phrase.text, 0,
-            {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text});
+        if (Status status = writeParts(
+                *phrase.text, 0,
+                {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text},
+                length);
+            !status.ok()) {
+            return status;
+        }
+        phrase.rendered = {phrase.text->data, static_cast<std::size_t>(length)};
+        return Status{};
     }
-    return writeParts(*phrase.text, 0, {phrase.noun->text});
+    phrase.rendered = phrase.noun->text;
+    if (phrase.rendered.size() < static_cast<std::size_t>(phrase.text->capacity)) {
+        return Status{};
+    }
+    if (Status status = writeParts(*phrase.text, 0, {phrase.rendered}, length); !status.ok()) {
+        return status;
+    }
+    phrase.rendered = {phrase.text->data, static_cast<std::size_t>(length)};
+    return Status{};
 }
 
+// The line of `length` bytes at `start`; sets `length` to its new length.
 Status substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
-                              const NounPhrase& object) {
+                              const NounPhrase& object, std::int32_t& length) {
     const Substitution substitutions[] = {
-        {"*sub", subject.text->data},
+        {"*sub", subject.rendered},
         {"*psub", pronoun(kPronouns.possessive, subject.gender)},
         {"*ref", pronoun(kPronouns.reflexive, subject.gender)},
-        {"*obj", object.text->data},
+        {"*obj", object.rendered},
         {"*pobj", pronoun(kPronouns.possessive, object.gender)},
     };
-    return replaceEach(substitutions, poem, start);
+    return replaceEach(substitutions, poem, start, length);
 }
 
 Status transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {
@@ -190,7 +182,7 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
     pickNoun(poet, random, object);
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
-    Composition composition{blocks, poet, {}, {}, std::nullopt};
+    Composition composition{blocks, poet, {}, {}};
     if (index != nullptr) {
         composition.index = *index;
     } else if (Status status = indexVerbs(blocks, poet, composition.index); !status.ok()) {
@@ -223,20 +215,26 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
             !status.ok()) {
             return status;
         }
-        if (Status status = exclamation != nullptr
-                                ? writeParts(poem, length, {exclamation, " ", verb.text, kLineEnd})
-                                : writeParts(poem, length, {verb.text, kLineEnd});
+        // The line's length is carried from step to step, never measured.
+        std::int32_t lineLength = 0;
+        if (Status status =
+                exclamation != nullptr
+                    ? writeParts(poem, length, {exclamation, " ", verb.text, kLineEnd}, lineLength)
+                    : writeParts(poem, length, {verb.text, kLineEnd}, lineLength);
             !status.ok()) {
             return status;
         }
-        if (Status status = substitutePlaceholders(poem, length, subject, object); !status.ok()) {
+        if (Status status = substitutePlaceholders(poem, length, subject, object, lineLength);
+            !status.ok()) {
             return status;
         }
         char& first = poem.data[length];
         if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-        if (Status status = wrapLine(poem, length, shape.lineWidth); !status.ok()) return status;
+        if (Status status = wrapLine(poem, length, shape.lineWidth, lineLength); !status.ok()) {
+            return status;
+        }
         const std::int32_t start = length;
-        length += static_cast<std::int32_t>(std::strlen(poem.data + length));
+        length += lineLength;
         if (trace != nullptr) {
             trace->line(trace->context,
                         LineSource{start, length, static_cast<std::int32_t>(&verb - poet.verbs),
@@ -250,6 +248,7 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
         }
     }
     if (shape.linesPerPoem > 0) poem.data[length - std::ssize(kLineEnd)] = '.';
+    buffers.poemLength = length;
     return Status{};
 }
 

@@ -23,6 +23,7 @@ struct PoemBuffers {
     TextBuffer subject;
     TextBuffer object;
     TextBuffer poem;
+    std::int32_t poemLength;  // of the text in `poem`, once a poem is composed
 };
 
 // The first size of each working buffer and what a refusal of it writes.
@@ -58,13 +59,14 @@ struct PoemTrace {
     void* context;
 };
 
-// Writes the poem into `buffers.poem` as one NUL-terminated text, drawing
-// every choice from `random`, with the poet's verb index (`indexVerbs`) as a
-// caller that composes many poems from one poet keeps it, or null to build
-// one. Its own blocks are taken in `blocks`. When no pair of nouns can take
-// any verb, or a line finds none in a million re-picks, returns the failure
-// "Couldnt find nouns to fit any verb\n"; a refused block is the failure of
-// its allocation. `trace`, unless null, is told each line as it is written.
+// Writes the poem into `buffers.poem` as one NUL-terminated text of
+// `buffers.poemLength` bytes, drawing every choice from `random`, with the
+// poet's verb index (`indexVerbs`) as a caller that composes many poems from
+// one poet keeps it, or null to build one. Its own blocks are taken in
+// `blocks`. When no pair of nouns can take any verb, or a line finds none in
+// a million re-picks, returns the failure "Couldnt find nouns to fit any
+// verb\n"; a refused block is the failure of its allocation. `trace`, unless
+// null, is told each line as it is written.
 Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
                    const VerbIndex* index, PoemShape shape, RandomSource& random,
                    const PoemTrace* trace = nullptr);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/status.h"
 #include "composer/random.h"
@@ -16,16 +17,19 @@ struct NounPhrase {
     std::int32_t nounIndex;
     const Noun* noun;
     const Noun* quality;  // null for a bare noun
-    TextBuffer* text;     // where the phrase is written for the current line
+    TextBuffer* text;     // where a phrase with a quality is written for a line
     Gender gender;        // the quality's when one is attached
     Gender ownerGender;   // always the noun's
     std::int32_t typeCount;
     const std::int32_t* types;  // the quality's when one is attached
+    // The phrase as the current line says it: in `text`, or the bytes of
+    // the noun's text or of a pronoun themselves.
+    std::string_view rendered;
 };
 
 // Pronoun forms, each row indexed by Gender.
 struct PronounTable {
-    using Row = std::array<const char*, 6>;
+    using Row = std::array<std::string_view, 6>;
     Row subject;
     Row object;
     Row possessive;
@@ -39,15 +43,27 @@ inline constexpr PronounTable kPronouns = {
     {"himself", "herself", "itself", "themselves", "myself", "ourselves"},
 };
 
-inline const char* pronoun(const PronounTable::Row& row, Gender gender) {
+inline std::string_view pronoun(const PronounTable::Row& row, Gender gender) {
     return row[static_cast<std::size_t>(gender)];
 }
 
 // Derives gender, ownerGender, typeCount and types from noun and quality.
-void refreshPhrase(NounPhrase& phrase);
+inline void refreshPhrase(NounPhrase& phrase) {
+    phrase.ownerGender = phrase.noun->gender;
+    const Noun& effective = phrase.quality != nullptr ? *phrase.quality : *phrase.noun;
+    phrase.gender = effective.gender;
+    phrase.typeCount = effective.typeCount;
+    phrase.types = effective.types;
+}
 
 // One draw: a new noun, without a quality (even when the same noun comes).
-void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase);
+// Inline: a line that fits no verb draws two again and again.
+inline void pickNoun(const Poet& poet, RandomSource& random, NounPhrase& phrase) {
+    phrase.nounIndex = randomBelow(random, poet.nounCount);
+    phrase.noun = &poet.nouns[phrase.nounIndex];
+    phrase.quality = nullptr;
+    refreshPhrase(phrase);
+}
 
 // Draws one of the noun's own types and, when that type has qualities, one of
 // them, which replaces any earlier quality. A type without qualities leaves

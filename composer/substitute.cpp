@@ -1,7 +1,10 @@
 #include "composer/substitute.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "base/bytes.h"
 
 namespace bardolex {
 
@@ -126,32 +129,59 @@ constexpr std::size_t kMaxOnePassMatches = 32;
 // the first that matches, as the first to be replaced takes it. Null if none.
 const Substitution* matchAt(std::span<const Substitution> substitutions, const char* text,
                             std::size_t at, std::size_t end) {
+    // Placeholders mostly differ in their second byte, which is compared
+    // first; a star at the text's end starts none.
+    if (end - at < 2) return nullptr;
+    const char second = text[at + 1];
     for (const Substitution& substitution : substitutions) {
         const std::string_view placeholder = substitution.placeholder;
-        if (end - at < placeholder.size()) continue;
-        std::size_t same = 1;
+        if (placeholder[1] != second || end - at < placeholder.size()) continue;
+        std::size_t same = 2;
         while (same < placeholder.size() && text[at + same] == placeholder[same]) ++same;
         if (same == placeholder.size()) return &substitution;
     }
     return nullptr;
 }
 
-// Whether replacing the substitutions one after another can be done in one
-// pass: no replacement is empty or holds a "*", so that no match can begin
-// inside a replacement, nor a byte be skipped after an empty one (no
-// placeholder holds a "*" after its first byte either). Sets `longest` to
-// the longest placeholder.
-bool replacementsAreInert(std::span<const Substitution> substitutions, std::size_t& longest) {
-    longest = 0;
+// The longest placeholder of the substitutions.
+std::size_t longestPlaceholder(std::span<const Substitution> substitutions) {
+    std::size_t longest = 0;
     for (const Substitution& substitution : substitutions) {
-        const std::string_view replacement = substitution.replacement;
-        if (replacement.empty() ||
-            std::memchr(replacement.data(), '*', replacement.size()) != nullptr) {
-            return false;
-        }
         longest = std::max(longest, substitution.placeholder.size());
     }
-    return true;
+    return longest;
+}
+
+// Whether a replacement that is made can be made in the same pass as the
+// others: it is not empty and holds no "*", so that no match can begin
+// inside it, nor a byte be skipped after it (no placeholder holds a "*"
+// after its first byte either). A substitution without a match in the text
+// changes nothing whatever its replacement, so only those matched are asked.
+bool isInert(std::string_view replacement) {
+    const char* bytes = replacement.data();
+    const std::size_t size = replacement.size();
+    if (size == 0) return false;
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '*') return false;
+        }
+        return true;
+    }
+    // Eight bytes at a time, the last eight overlapping the others: a byte
+    // of a word that equals "*" is a zero byte of the word xor eight stars.
+    constexpr std::uint64_t kStars = 0x2A2A2A2A2A2A2A2Au;
+    constexpr std::uint64_t kLow = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const auto hasStar = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        word ^= kStars;
+        return ((word - kLow) & ~word & kHigh) != 0;
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (hasStar(at)) return false;
+    }
+    return !hasStar(size - 8);
 }
 
 }  // namespace
@@ -163,26 +193,34 @@ bool replacementsAreInert(std::span<const Substitution> substitutions, std::size
 // scan and replaced in one copy.
 Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
                    std::int32_t start) {
+    auto length = static_cast<std::int32_t>(std::strlen(buffer.data + start));
+    return replaceEach(substitutions, buffer, start, length);
+}
+
+Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                   std::int32_t start, std::int32_t& length) {
     struct Match {
         std::size_t at;
         const Substitution* substitution;
     };
     const auto first = static_cast<std::size_t>(start);
-    const std::size_t end = first + std::strlen(buffer.data + first);
+    const std::size_t end = first + static_cast<std::size_t>(length);
     Match matches[kMaxOnePassMatches];
     std::size_t count = 0;
     std::size_t grownEnd = end;
+    // Needed from the second star on only; most lines hold two or three.
     std::size_t longest = 0;
-    bool onePass = replacementsAreInert(substitutions, longest);
+    bool onePass = true;
     for (std::size_t at = first, last = kNone; onePass && at < end; ++at) {
         const auto* star = static_cast<const char*>(std::memchr(buffer.data + at, '*', end - at));
         if (star == nullptr) break;
         at = static_cast<std::size_t>(star - buffer.data);
+        if (last != kNone && longest == 0) longest = longestPlaceholder(substitutions);
         onePass = last == kNone || at - last >= longest;
         last = at;
         const Substitution* match = matchAt(substitutions, buffer.data, at, end);
         if (match == nullptr) continue;
-        onePass = onePass && count < kMaxOnePassMatches;
+        onePass = onePass && count < kMaxOnePassMatches && isInert(match->replacement);
         if (onePass) matches[count++] = Match{at, match};
         grownEnd = grownEnd + match->replacement.size() - match->placeholder.size();
     }
@@ -194,6 +232,7 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
                 return status;
             }
         }
+        length = static_cast<std::int32_t>(std::strlen(buffer.data + first));
         return Status{};
     }
     if (count == 0) return Status{};
@@ -209,17 +248,18 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
     std::size_t written = out;
     std::size_t read = first;
     for (const Match& match : std::span(matches, count)) {
-        std::memcpy(text + written, text + read, match.at - read);
+        copyPiece(text + written, text + read, match.at - read);
         written += match.at - read;
         const std::string_view replacement = match.substitution->replacement;
-        std::memcpy(text + written, replacement.data(), replacement.size());
+        copyPiece(text + written, replacement.data(), replacement.size());
         written += replacement.size();
         read = match.at + match.substitution->placeholder.size();
     }
-    std::memcpy(text + written, text + read, end - read);
+    copyPiece(text + written, text + read, end - read);
     written += end - read;
     std::memmove(text + first, text + out, written - out);
     text[first + written - out] = '\0';
+    length = static_cast<std::int32_t>(written - out);
     return Status{};
 }
 

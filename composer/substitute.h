@@ -34,4 +34,9 @@ struct Substitution {
 Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
                    std::int32_t start);
 
+// As `replaceEach`, for a text of `length` bytes from `start` (the length
+// its writer knows), which it sets to the length of the text it leaves.
+Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
+                   std::int32_t start, std::int32_t& length);
+
 }  // namespace bardolex

@@ -23,8 +23,7 @@ std::int64_t grownCapacity(std::int64_t capacity, std::int64_t needed) {
     return std::max(needed, std::min(capacity * 2, kLargest));
 }
 
-Status reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
-    if (needed <= buffer.capacity) return Status{};
+Status growText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
     const std::int64_t capacity = grownCapacity(buffer.capacity, needed);
     char* data = nullptr;
     if (Status status = trackedArray(*buffer.blocks, capacity, buffer.failMessage, data);

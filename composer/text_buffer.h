@@ -35,7 +35,11 @@ std::int64_t grownCapacity(std::int64_t capacity, std::int64_t needed);
 // is replaced by one of `grownCapacity` bytes that starts with the old
 // block's first `keep` bytes; the old block is freed. A refused block is the
 // failure returned, with the buffer's failMessage; the buffer is then as it
-// was.
-Status reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep);
+// was. Inline: a poem asks a few dozen times, and its buffers almost never
+// grow; `growText` is the growing, for a block that is too small.
+Status growText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep);
+inline Status reserveText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
+    return needed <= buffer.capacity ? Status{} : growText(buffer, needed, keep);
+}
 
 }  // namespace bardolex

@@ -1,6 +1,7 @@
 #include "composer/verb_index.h"
 
 #include <algorithm>
+#include <span>
 
 #include "base/tracked_memory.h"
 
@@ -31,6 +32,66 @@ void sortByType(const Poet& poet, const std::int32_t* from, std::int32_t* to, st
 
 constexpr std::int32_t kFirstRunCapacity = 8;
 
+// Whether some verb's types are both carried by nouns; `carried` has room
+// for a flag a type. Most files carry the first verb's types in their first
+// few nouns, where the walk ends.
+bool somePairFits(const Poet& poet, std::int32_t* carried) {
+    if (poet.verbCount == 0) return false;
+    std::fill_n(carried, poet.typeCount, 0);
+    const Verb& first = poet.verbs[0];
+    for (const Noun& noun : std::span(poet.nouns, static_cast<std::size_t>(poet.nounCount))) {
+        for (std::int32_t type : std::span(noun.types, static_cast<std::size_t>(noun.typeCount))) {
+            carried[type] = 1;
+        }
+        if (carried[first.subjectType] != 0 && carried[first.objectType] != 0) return true;
+    }
+    return std::any_of(poet.verbs, poet.verbs + poet.verbCount, [&](const Verb& verb) {
+        return carried[verb.subjectType] != 0 && carried[verb.objectType] != 0;
+    });
+}
+
+// A table of every pair costs no more than the index itself for up to this
+// many pairs a verb, and a poet with few types always has one.
+constexpr std::int64_t kPairsPerVerb = 4;
+constexpr std::int64_t kPairsAlways = 4096;
+
+// The start of each pair's run in `index.order`, pair by pair, and the end
+// of the last; or null when the pairs are too many for a table.
+Status listPairs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
+    const std::int64_t pairs = std::int64_t{poet.typeCount} * poet.typeCount;
+    if (pairs > std::max(kPairsAlways, kPairsPerVerb * poet.verbCount)) return Status{};
+    std::int32_t* starts = nullptr;
+    if (Status status = trackedArray(blocks, pairs + 1, nullptr, starts); !status.ok()) {
+        return status;
+    }
+    std::fill_n(starts, pairs + 1, 0);
+    for (const Verb& verb : std::span(poet.verbs, static_cast<std::size_t>(poet.verbCount))) {
+        ++starts[std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType + 1];
+    }
+    // `order` holds the verbs by subject type, then object type: the pairs'
+    // runs follow one another in the order of the table.
+    for (std::int64_t pair = 1; pair <= pairs; ++pair) starts[pair] += starts[pair - 1];
+    index.pairStarts = starts;
+    index.pairTypes = poet.typeCount;
+    return Status{};
+}
+
+// Room for twice the runs, or for every verb if that is fewer: the runs are
+// disjoint and not empty.
+Status growRuns(FittingVerbs& fitting, const Poet& poet) {
+    const auto capacity = static_cast<std::int32_t>(
+        std::min(std::int64_t{fitting.capacity} * 2, std::int64_t{poet.verbCount}));
+    std::span<const std::int32_t>* grown = nullptr;
+    if (Status status = trackedArray(*fitting.blocks, capacity, nullptr, grown); !status.ok()) {
+        return status;
+    }
+    std::copy_n(fitting.runs, fitting.runCount, grown);
+    trackedFree(*fitting.blocks, fitting.runs);
+    fitting.runs = grown;
+    fitting.capacity = capacity;
+    return Status{};
+}
+
 }  // namespace
 
 Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
@@ -49,6 +110,8 @@ Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     }
     sortByType(poet, nullptr, byObject, objectEnds,
                [](const Verb& verb) { return verb.objectType; });
+    // Sorted by object, the ends serve as the types that nouns carry.
+    built.pairsCanFit = somePairFits(poet, objectEnds);
     if (Status status = trackedArray(blocks, poet.verbCount, nullptr, built.order); !status.ok()) {
         return status;
     }
@@ -67,12 +130,18 @@ Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     }
     trackedFree(blocks, byObject);
     trackedFree(blocks, objectEnds);
+    if (Status status = listPairs(blocks, poet, built); !status.ok()) return status;
     index = built;
     return Status{};
 }
 
 std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,
                                       std::int32_t objectType) {
+    if (index.pairStarts != nullptr) {
+        const std::int32_t* at =
+            index.pairStarts + std::int64_t{subjectType} * index.pairTypes + objectType;
+        return {index.order + at[0], index.order + at[1]};
+    }
     const std::int32_t first = subjectType == 0 ? 0 : index.subjectEnds[subjectType - 1];
     const std::int32_t last = index.subjectEnds[subjectType];
     const std::int32_t* types = index.objectTypes;
@@ -105,18 +174,7 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
             const std::span<const std::int32_t> run = verbsOf(index, subjectType, objectType);
             if (run.empty()) continue;
             if (fitting.runCount == fitting.capacity) {
-                // The runs are disjoint and not empty: never more than the verbs.
-                const auto capacity = static_cast<std::int32_t>(
-                    std::min(std::int64_t{fitting.capacity} * 2, std::int64_t{poet.verbCount}));
-                std::span<const std::int32_t>* grown = nullptr;
-                if (Status status = trackedArray(*fitting.blocks, capacity, nullptr, grown);
-                    !status.ok()) {
-                    return status;
-                }
-                std::copy_n(fitting.runs, fitting.runCount, grown);
-                trackedFree(*fitting.blocks, fitting.runs);
-                fitting.runs = grown;
-                fitting.capacity = capacity;
+                if (Status status = growRuns(fitting, poet); !status.ok()) return status;
             }
             fitting.runs[fitting.runCount++] = run;
             count += static_cast<std::int64_t>(run.size());
@@ -131,14 +189,20 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
     return Status{};
 }
 
-const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position) {
-    if (fitting.runCount == 1) return poet.verbs[fitting.runs[0][position]];
-    std::int32_t low = 0;
-    std::int32_t high = poet.verbCount - 1;
+const Verb& fittingVerbOfRuns(const FittingVerbs& fitting, const Poet& poet,
+                              std::int32_t position) {
+    const std::span runs(fitting.runs, static_cast<std::size_t>(fitting.runCount));
+    // The answer lies between the lowest first verb and the highest last one.
+    std::int32_t low = runs[0].front();
+    std::int32_t high = runs[0].back();
+    for (std::span<const std::int32_t> run : runs.subspan(1)) {
+        low = std::min(low, run.front());
+        high = std::max(high, run.back());
+    }
     while (low < high) {
         const std::int32_t middle = low + (high - low) / 2;
         std::int64_t atOrBelow = 0;
-        for (std::span<const std::int32_t> run : std::span(fitting.runs, fitting.runCount)) {
+        for (std::span<const std::int32_t> run : runs) {
             atOrBelow += std::upper_bound(run.begin(), run.end(), middle) - run.begin();
         }
         if (atOrBelow > position) {

@@ -17,6 +17,15 @@ struct VerbIndex {
     std::int32_t* order;        // every verb, by subject type, then object type, then file order
     std::int32_t* subjectEnds;  // where each subject type's verbs end in `order`
     std::int32_t* objectTypes;  // the object type of each verb of `order`, for its searches
+    // Where each pair's verbs start in `order`, pair (s, o) at p = s *
+    // pairTypes + o and ending where pair p + 1 starts, when the pairs are
+    // few enough to list them all; null otherwise, and the pair's run is
+    // searched for in `objectTypes`.
+    std::int32_t* pairStarts;
+    std::int32_t pairTypes;
+    // Whether some verb's subject type and object type are each carried by
+    // some noun, so that drawing bare nouns again can ever find a fit.
+    bool pairsCanFit;
 };
 
 // Indexes the verbs of `poet` in blocks of `blocks`, or returns the failure
@@ -56,6 +65,13 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
 
 // The fitting verb at `position` (0 to verbCount - 1) in file order: the
 // lowest verb index that has more than `position` fitting verbs at or below it.
-const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet, std::int32_t position);
+// Inline for the one run that most lines' verbs make; `fittingVerbOfRuns`
+// searches the runs, however many.
+const Verb& fittingVerbOfRuns(const FittingVerbs& fitting, const Poet& poet, std::int32_t position);
+inline const Verb& fittingVerb(const FittingVerbs& fitting, const Poet& poet,
+                               std::int32_t position) {
+    return fitting.runCount == 1 ? poet.verbs[fitting.runs[0][position]]
+                                 : fittingVerbOfRuns(fitting, poet, position);
+}
 
 }  // namespace bardolex

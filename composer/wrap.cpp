@@ -23,10 +23,16 @@ std::size_t findBreak(const char* text, std::size_t base, std::size_t indent, st
 }  // namespace
 
 Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
+    auto length = static_cast<std::int32_t>(std::strlen(buffer.data + start));
+    return wrapLine(buffer, start, width, length);
+}
+
+Status wrapLongLine(TextBuffer& buffer, std::int32_t start, std::int32_t width,
+                    std::int32_t& length) {
     if (width < 0) return Status{};
     const auto limit = static_cast<std::size_t>(width);
     const auto first = static_cast<std::size_t>(start);
-    const std::size_t end = first + std::strlen(buffer.data + first);
+    const std::size_t end = first + static_cast<std::size_t>(length);
     std::size_t breaks = 0;
     for (std::size_t base = first, indent = 0, space;
          (space = findBreak(buffer.data, base, indent, end, limit)) != kNone;
@@ -57,6 +63,7 @@ Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width) {
         out += kBreakText.size();
     }
     std::memmove(data + out, data + base, end + shift - base + 1);
+    length += static_cast<std::int32_t>(shift);
     return Status{};
 }
 

@@ -22,4 +22,14 @@ inline constexpr std::string_view kBreakText = "\n    ";
 // breaks nothing. A refused room for the breaks is the failure returned.
 Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width);
 
+// As `wrapLine`, for a text of `length` bytes from `start` (the length its
+// writer knows), which it sets to the length of the wrapped text. Inline
+// for a text shorter than its width, which most lines of a poem are.
+Status wrapLongLine(TextBuffer& buffer, std::int32_t start, std::int32_t width,
+                    std::int32_t& length);
+inline Status wrapLine(TextBuffer& buffer, std::int32_t start, std::int32_t width,
+                       std::int32_t& length) {
+    return width < 0 || length < width ? Status{} : wrapLongLine(buffer, start, width, length);
+}
+
 }  // namespace bardolex

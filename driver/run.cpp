@@ -60,7 +60,8 @@ Status run(BlockRegistry& blocks, std::span<const char* const> arguments, const 
     write(output, "\n ");
     writeDecimal(output, settings.seed & 0x7FFFFFFFu);
     write(output, " \n\n");
-    write(output, buffers.poem.data);
+    write(output,
+          std::string_view(buffers.poem.data, static_cast<std::size_t>(buffers.poemLength)));
     write(output, "\n\n");
     return Status{};
 }

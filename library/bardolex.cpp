@@ -210,13 +210,20 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     if (poem == nullptr) return BARDOLEX_MISUSE;
     *poem = nullptr;
     if (poet == nullptr) return BARDOLEX_MISUSE;
-    bardolex::BlockRegistry blocks;
-    bardolex::PoemBuffers buffers{};
-    const bardolex::Status status =
-        bardolex::composeIn(blocks, *poet, seed, lines, width, buffers, nullptr);
-    const int result = status.ok() ? bardolex::giveOut(buffers.poem.data, poem, length)
-                                   : bardolex::fail(status, message);
-    bardolex::releaseAll(blocks);
+    using namespace bardolex;
+    // A poem's small blocks (the phrase buffers, the room for fitting verbs)
+    // fit in the call's own frame; only the poem buffer is a heap request.
+    FirstChunk<2048> room;
+    BlockRegistry blocks;
+    carveFirstFrom(blocks, room);
+    PoemBuffers buffers{};
+    const Status status = composeIn(blocks, *poet, seed, lines, width, buffers, nullptr);
+    const int result = status.ok()
+                           ? giveOut(std::string_view(buffers.poem.data,
+                                                      static_cast<std::size_t>(buffers.poemLength)),
+                                     poem, length)
+                           : fail(status, message);
+    releaseAll(blocks);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "poet/messages.h"
 
@@ -34,12 +35,25 @@ const GenderMarker* markerAt(std::string_view rest) {
             return nullptr;
     }
     const GenderMarker* marker = &kGenderMarkers[candidate];
-    return rest.starts_with(marker->marker) ? marker : nullptr;
+    // A marker is a few bytes, fewer than a call to compare them costs.
+    const std::string_view text = marker->marker;
+    if (rest.size() < text.size()) return nullptr;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (rest[i] != text[i]) return nullptr;
+    }
+    return marker;
 }
 
 // Sorts `types[0, count)` and drops repeats; returns how many are left. A line
 // holds a few names, too few for std::sort to pay for its set-up.
 std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
+    // Most lines name one type or two.
+    if (count == 1) return 1;
+    if (count == 2) {
+        if (types[0] == types[1]) return 1;
+        if (types[0] > types[1]) std::swap(types[0], types[1]);
+        return 2;
+    }
     constexpr std::int32_t kFew = 16;
     if (count > kFew) {
         std::sort(types, types + count);
@@ -68,17 +82,25 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
 
 }  // namespace
 
-const GenderMarker* findGenderMarker(std::string_view line) {
+namespace {
+
+// `findGenderMarker` for a line whose first "(" is at `open`.
+const GenderMarker* findGenderMarkerFrom(std::string_view line, std::size_t open) {
     // Every marker begins with "(", so one walk over the line's "(" finds the
     // earliest marker of the order that occurs anywhere.
     const GenderMarker* found = nullptr;
-    for (std::size_t open = line.find('('); open != std::string_view::npos;
-         open = line.find('(', open + 1)) {
+    for (; open != std::string_view::npos; open = line.find('(', open + 1)) {
         const GenderMarker* marker = markerAt(line.substr(open));
         if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
         if (found == kGenderMarkers) break;
     }
     return found;
+}
+
+}  // namespace
+
+const GenderMarker* findGenderMarker(std::string_view line) {
+    return findGenderMarkerFrom(line, line.find('('));
 }
 
 std::int32_t declaredTypeCount(std::string_view line) {
@@ -101,7 +123,7 @@ Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, bool
     // Every marker begins with "(", where the noun's text ends.
     const std::size_t open = text.find('(');
     const GenderMarker* marker =
-        open == std::string_view::npos ? nullptr : findGenderMarker(text.substr(open));
+        open == std::string_view::npos ? nullptr : findGenderMarkerFrom(text, open);
     if (marker == nullptr) {
         return failure(
             {messages::kTroubleOnLine, text, messages::kNoGender, messages::kItWentWrong});

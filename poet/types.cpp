@@ -67,7 +67,10 @@ std::uint32_t hashOf(std::string_view name) {
 }
 
 // The slot that holds `name`, or the empty slot where its search ends.
-std::size_t slotFor(const TypeList& types, std::string_view name, std::uint32_t hash) {
+// Inline in the loop of every name a file holds, where a call costs more
+// than most probes.
+[[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
+                                                  std::uint32_t hash) {
     const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
     const auto length = static_cast<std::int32_t>(name.size());
     std::size_t slot = hash & mask;
@@ -127,14 +130,15 @@ Status reserveNames(BlockRegistry& blocks, TypeList& types, std::size_t bytes) {
     return Status{};
 }
 
-// Sets `number` to the name's number, new or found.
-Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
-               std::int32_t& number) {
-    const std::uint32_t hash = hashOf(name);
-    if (types.slots != nullptr) {
-        number = types.slots[slotFor(types, name, hash)].number;
-        if (number != 0) return Status{};
-    }
+// The number of the name with `hash`, or 0 when the list does not hold it
+// yet: most names of a file are met again and again, and are only found.
+std::int32_t knownNumber(const TypeList& types, std::string_view name, std::uint32_t hash) {
+    return types.slots != nullptr ? types.slots[slotFor(types, name, hash)].number : 0;
+}
+
+// Sets `number` to the number of a name that `knownNumber` did not find.
+Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name, std::uint32_t hash,
+                  std::int32_t& number) {
     if (Status status = reserveNames(blocks, types, name.size() + 1); !status.ok()) return status;
     if ((std::int64_t{types.count} + 1) * 2 > types.slotCount) {
         if (Status status = growIndex(blocks, types); !status.ok()) return status;
@@ -148,6 +152,14 @@ Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
         TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
     number = types.count;
     return Status{};
+}
+
+// Sets `number` to the name's number, new or found.
+Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
+               std::int32_t& number) {
+    const std::uint32_t hash = hashOf(name);
+    number = knownNumber(types, name, hash);
+    return number != 0 ? Status{} : addNewName(blocks, types, name, hash, number);
 }
 
 // The most numbers that one block holds.
@@ -201,31 +213,40 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
 }
 
 // Discovery of line `index` of `count`, its names recorded in `names`.
-Status addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view line,
-                    std::int32_t index, std::int32_t count, LineNames& names) {
+// False once a block is refused, with the failure in `failed`: a line is
+// met hundreds of thousands of times, and a status passed back from each
+// would be copied as often.
+bool addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view line, std::int32_t index,
+                  std::int32_t count, LineNames& names, Status& failed) {
     if (index == 0) {
-        if (Status status = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
-            !status.ok()) {
-            return status;
+        if (failed = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
+            !failed.ok()) {
+            return false;
         }
         // Most lines hold two names at most. The pages of a large block that
         // are never written cost no memory.
         const std::int64_t size = std::min(std::int64_t{count} * 2 + 64, kMostNumbers);
-        if (Status status = moveNumbers(blocks, names, size); !status.ok()) return status;
+        if (failed = moveNumbers(blocks, names, size); !failed.ok()) return false;
     }
     names.starts[index] = names.used;
-    Status failed;
     forEachTypeName(line, [&](std::string_view name, std::size_t) {
         if (failed.failed) return;
-        std::int32_t number = 0;
-        if (Status status = addName(blocks, types, name, number); !status.ok()) {
-            failed = status;
+        const std::uint32_t hash = hashOf(name);
+        std::int32_t number = knownNumber(types, name, hash);
+        if (number == 0) {
+            if (Status status = addNewName(blocks, types, name, hash, number); !status.ok()) {
+                failed = status;
+                return;
+            }
+        }
+        if (names.used < names.size) {
+            names.found[names.used++] = number;
         } else if (Status recorded = recordName(blocks, names, number); !recorded.ok()) {
             failed = recorded;
         }
     });
     if (index + 1 == count) names.starts[count] = names.used;
-    return failed;
+    return failed.ok();
 }
 
 }  // namespace
@@ -282,11 +303,8 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     const LineVisitor discover = [](void* context, std::int32_t index, std::int32_t count,
                                     std::string_view line) {
         auto& discovery = *static_cast<Discovery*>(context);
-        Status status =
-            addLineNames(discovery.blocks, discovery.types, line, index, count, discovery.names);
-        if (status.ok()) return true;
-        discovery.status = status;
-        return false;
+        return addLineNames(discovery.blocks, discovery.types, line, index, count, discovery.names,
+                            discovery.status);
     };
     if (Status status = prepareLines(blocks, text, numbered, discover, &found, table);
         !status.ok()) {

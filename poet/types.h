@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "base/status.h"
 #include "base/tracked_memory.h"
 #include "poet/lines.h"
@@ -50,8 +51,8 @@ template <typename Visit>
 void forEachTypeName(std::string_view line, Visit visit) {
     std::size_t open = line.find('/');
     if (open == std::string_view::npos) return;
-    for (std::size_t close = line.find('/', open + 1); close != std::string_view::npos;
-         open = close, close = line.find('/', open + 1)) {
+    for (std::size_t close = findByte(line, open + 1, '/'); close < line.size();
+         open = close, close = findByte(line, open + 1, '/')) {
         visit(line.substr(open, close - open + 1), open);
     }
 }

@@ -94,6 +94,47 @@ TEST(TrackedMemoryTest, ReleaseAllGivesBackEveryHeapRequest) {
     EXPECT_TRUE(balance.givenBack()) << balance.held();
 }
 
+// A registry given room of its own carves its small blocks there first and
+// takes the heap only once the room is full; the room is never freed.
+TEST(TrackedMemoryTest, FirstRoomHoldsSmallBlocksUntilItIsFull) {
+    const HeapBalance balance;
+    FirstChunk<512> room;
+    BlockRegistry registry;
+    carveFirstFrom(registry, room);
+    const auto inRoom = [&](const void* block) {
+        const auto* byte = static_cast<const char*>(block);
+        return byte >= room.bytes && byte < room.bytes + sizeof room.bytes;
+    };
+    std::vector<char*> small;
+    for (int i = 0; i < 6; ++i) {
+        small.push_back(static_cast<char*>(trackedAlloc(registry, 40)));
+        ASSERT_NE(small.back(), nullptr);
+        std::memset(small.back(), 'a' + i, 40);
+    }
+    // Under AddressSanitizer every block is a heap request of its own.
+#ifndef BARDOLEX_TEST_ADDRESS_SANITIZER
+    EXPECT_TRUE(std::all_of(small.begin(), small.end(), inRoom));
+    EXPECT_EQ(balance.held(), 0);
+#endif
+    // A large block is a heap request still, and so is a chunk once the
+    // room cannot hold the next small block.
+    ASSERT_NE(trackedAlloc(registry, kLarge), nullptr);
+    for (int i = 0; i < 20; ++i) ASSERT_NE(trackedAlloc(registry, 40), nullptr);
+    EXPECT_GE(balance.held(), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(std::count(small[i], small[i] + 40, 'a' + i), 40) << i;
+    trackedFree(registry, small[2]);
+    EXPECT_EQ(trackedBlockCount(registry), 26);
+    releaseAll(registry);
+    EXPECT_EQ(trackedBlockCount(registry), 0);
+    EXPECT_TRUE(balance.givenBack()) << balance.held();
+    // Emptied, it carves from the heap alone.
+    void* later = trackedAlloc(registry, 8);
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(inRoom(later));
+    releaseAll(registry);
+    EXPECT_TRUE(balance.givenBack()) << balance.held();
+}
+
 // Each owner's blocks are its own: giving back one registry leaves the
 // blocks of another as they were.
 TEST(TrackedMemoryTest, RegistriesAreReleasedApart) {

@@ -73,6 +73,10 @@ Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
     if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
     if (status.ok()) status = composePoem(blocks, buffers, poet, index, shape, random);
     Composed composed{rendered(status), status.ok() ? buffers.poem.data : ""};
+    // The length the composer tells is the poem's.
+    if (status.ok()) {
+        EXPECT_EQ(static_cast<std::size_t>(buffers.poemLength), composed.poem.size());
+    }
     releaseAll(blocks);
     return composed;
 }
@@ -306,6 +310,44 @@ TEST(ComposeTest, EachRefusedBlockIsItsFailure) {
         }
         EXPECT_TRUE(balance.givenBack()) << failAt;
     }
+    releaseAll(blocks);
+}
+
+// A noun longer than a phrase buffer grows the buffer it is written to, and
+// a refused growth is that buffer's failure: the object's phrase is written
+// first, then the subject's, each doubling its buffer to 512 bytes.
+TEST(ComposeTest, ANounLongerThanItsBufferGrowsIt) {
+    BlockRegistry blocks;
+    const std::string noun(300, 'n');
+    const Poet& poet =
+        loadText(blocks, poetFile(noun + "(it) /thing/\n", "/thing/thing/\n*sub sees *obj\n", ""));
+    const PoemShape shape{1, -1};
+    std::int64_t total = 0;
+    {
+        const TestAllocations counting;
+        // Neither phrase was on a line before: both are the noun itself.
+        EXPECT_EQ(composeOnce(poet, nullptr, shape, 1).poem,
+                  "N" + noun.substr(1) + " sees " + noun + ".\n");
+        total = counting.count();
+    }
+    std::vector<std::string> refusals;
+    for (std::int64_t failAt = 1; failAt <= total; ++failAt) {
+        const HeapBalance balance;
+        {
+            const TestAllocations allocations(failAt);
+            refusals.push_back(composeOnce(poet, nullptr, shape, 1).output);
+        }
+        EXPECT_TRUE(balance.givenBack()) << failAt;
+    }
+    const auto refused = [&](const std::string& output) {
+        return std::count(refusals.begin(), refusals.end(), output);
+    };
+    EXPECT_EQ(refused("Couldnt allocate space for object string\nCouldnt allocate 512 bytes\n"
+                      "Ran out of memory\n"),
+              1);
+    EXPECT_EQ(refused("Couldnt allocate space for subject string\nCouldnt allocate 512 bytes\n"
+                      "Ran out of memory\n"),
+              1);
     releaseAll(blocks);
 }
 

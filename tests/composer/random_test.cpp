@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace bardolex {
@@ -55,6 +56,20 @@ TEST(RandomSourceTest, RandomBelowTakesOneValue) {
     EXPECT_EQ(randomBelow(random, 1), 0);
     EXPECT_EQ(randomBelow(random, 100), 182605794 % 100);
     EXPECT_EQ(randomBelow(random, 7), 1291394886 % 7);
+}
+
+// Each step is the state times 48271 modulo 2^31 - 1, for states across
+// the whole range and at its ends.
+TEST(RandomSourceTest, EveryStepIsTheProductModuloTheModulus) {
+    constexpr std::uint64_t kModulus = 2147483647;
+    std::vector<std::uint32_t> states{1, 2, 44488, 44489, 2147483646, 2147483647};
+    for (std::uint32_t state = 3; state < kModulus; state += 9973) states.push_back(state);
+    for (std::uint32_t state : states) {
+        RandomSource random;
+        seed(random, state);
+        ASSERT_EQ(static_cast<std::uint64_t>(next(random)), state * std::uint64_t{48271} % kModulus)
+            << state;
+    }
 }
 
 }  // namespace

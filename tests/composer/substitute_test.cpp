@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,13 +137,49 @@ TEST(ReplaceEachTest, AgreesWithOneReplacementAfterAnother) {
             }
             return Status{};
         });
+        // The length it is told, and the length it tells, are the text's.
         ASSERT_EQ(edited(line,
                          [&](TextBuffer& buffer, std::int32_t start) {
-                             return replaceEach(substitutions, buffer, start);
+                             auto length = static_cast<std::int32_t>(line.size());
+                             Status status = replaceEach(substitutions, buffer, start, length);
+                             EXPECT_EQ(static_cast<std::size_t>(length),
+                                       std::strlen(buffer.data + start));
+                             return status;
                          }),
                   oneByOne)
             << "text \"" << line << "\", subject \"" << substitutions[0].replacement
             << "\", object \"" << substitutions[3].replacement << "\"";
+    }
+}
+
+// A replacement of eight bytes or more is looked through a word at a time
+// for a star: wherever the object's text holds "*pobj", that is replaced in
+// it afterwards, as one replacement after another does.
+TEST(ReplaceEachTest, AStarAnywhereInALongReplacementIsSeen) {
+    for (std::size_t size = 8; size <= 20; ++size) {
+        for (std::size_t star = 0; star <= size - 4; ++star) {
+            std::string object(size, 'o');
+            if (star + 5 <= size) object.replace(star, 5, "*pobj");
+            const std::string subject = "he";  // the substitutions view it
+            const std::vector<Substitution> substitutions = lineSubstitutions(subject, object);
+            const std::string line = "*obj sub *sub";
+            const std::string oneByOne = edited(line, [&](TextBuffer& buffer, std::int32_t start) {
+                for (const Substitution& substitution : substitutions) {
+                    if (Status status = replaceAll(substitution.placeholder,
+                                                   substitution.replacement, buffer, start);
+                        !status.ok()) {
+                        return status;
+                    }
+                }
+                return Status{};
+            });
+            EXPECT_EQ(edited(line,
+                             [&](TextBuffer& buffer, std::int32_t start) {
+                                 return replaceEach(substitutions, buffer, start);
+                             }),
+                      oneByOne)
+                << object;
+        }
     }
 }
 

@@ -51,38 +51,46 @@ std::vector<std::string> fittingInOrder(const Poet& poet, const FittingVerbs& fi
 }
 
 // Six verbs under five headers, the pair /a/ /b/ met three times apart.
-std::string sixVerbs() {
-    return poetFile("x(it) /a/b/c/\n",
+// With `extraTypes` more type names, the pairs are too many for a table of
+// them all, and each pair's run is searched for instead.
+std::string sixVerbs(int extraTypes = 0) {
+    std::string tags = "/a/b/c/";
+    for (int i = 0; i < extraTypes; ++i) tags += "t" + std::to_string(i) + "/";
+    return poetFile("x(it) " + tags + "\n",
                     "/a/b/\n*sub v0 *obj\n/b/a/\n*sub v1 *obj\n/a/b/\n*sub v2 *obj\n"
                     "/a/a/\n*sub v3 *obj\n/b/b/\n*sub v4 *obj\n/a/b/\n*sub v5 *obj\n",
                     "");
 }
 
 TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
-    BlockRegistry blocks;
-    const Poet& poet = loadText(blocks, sixVerbs());
-    VerbIndex index{};
-    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-    struct Row {
-        const char* subject;
-        const char* object;
-        std::vector<std::string> verbs;
-    };
-    const Row rows[] = {
-        {"/a/", "/b/", {"*sub v0 *obj", "*sub v2 *obj", "*sub v5 *obj"}},
-        {"/b/", "/a/", {"*sub v1 *obj"}},
-        {"/a/", "/a/", {"*sub v3 *obj"}},
-        {"/b/", "/b/", {"*sub v4 *obj"}},
-        {"/c/", "/a/", {}},
-        {"/a/", "/c/", {}},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(
-            texts(poet, verbsOf(index, typeNamed(poet, row.subject), typeNamed(poet, row.object))),
-            row.verbs)
-            << row.subject << " " << row.object;
+    for (const int extraTypes : {0, 70}) {
+        SCOPED_TRACE(extraTypes);
+        BlockRegistry blocks;
+        const Poet& poet = loadText(blocks, sixVerbs(extraTypes));
+        VerbIndex index{};
+        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+        EXPECT_EQ(index.pairStarts != nullptr, extraTypes == 0);
+        struct Row {
+            const char* subject;
+            const char* object;
+            std::vector<std::string> verbs;
+        };
+        const Row rows[] = {
+            {"/a/", "/b/", {"*sub v0 *obj", "*sub v2 *obj", "*sub v5 *obj"}},
+            {"/b/", "/a/", {"*sub v1 *obj"}},
+            {"/a/", "/a/", {"*sub v3 *obj"}},
+            {"/b/", "/b/", {"*sub v4 *obj"}},
+            {"/c/", "/a/", {}},
+            {"/a/", "/c/", {}},
+        };
+        for (const Row& row : rows) {
+            EXPECT_EQ(texts(poet, verbsOf(index, typeNamed(poet, row.subject),
+                                          typeNamed(poet, row.object))),
+                      row.verbs)
+                << row.subject << " " << row.object;
+        }
+        releaseAll(blocks);
     }
-    releaseAll(blocks);
 }
 
 TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
@@ -169,6 +177,36 @@ TEST(VerbIndexTest, TheRoomForRunsGrows) {
     EXPECT_GE(fitting.capacity, 9);
     EXPECT_EQ(fittingInOrder(poet, fitting), expected);
     releaseAll(blocks);
+}
+
+// Whether drawing bare nouns again can ever fit a verb: the first verb's
+// types carried, only a later verb's, or no verb's.
+TEST(VerbIndexTest, KnowsWhetherSomePairOfNounsFits) {
+    struct Row {
+        const char* name;
+        std::string poet;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"the first verb fits",
+         poetFile("the king(he) /person/\n", "/person/person/\n*sub v *obj\n", ""), true},
+        {"a later verb fits",
+         poetFile("the king(he) /person/\nthe rose(it) /thing/\n",
+                  "/person/stone/\n*sub v *obj\n/thing/person/\n*sub w *obj\n", ""),
+         true},
+        {"only a quality carries the types",
+         poetFile("the king(he) /person/\n", "/thing/thing/\n*sub v *obj\n",
+                  "/person/\nheart(it) /thing/\n"),
+         false},
+    };
+    for (const Row& row : rows) {
+        BlockRegistry blocks;
+        const Poet& poet = loadText(blocks, row.poet);
+        VerbIndex index{};
+        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "") << row.name;
+        EXPECT_EQ(index.pairsCanFit, row.fits) << row.name;
+        releaseAll(blocks);
+    }
 }
 
 }  // namespace

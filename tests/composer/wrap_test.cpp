@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "support/edited.h"
@@ -42,6 +44,17 @@ TEST(WrapLineTest, BreaksAtTheHighestSpaceWithinTheWidth) {
         EXPECT_EQ(edited(row.text,
                          [&](TextBuffer& buffer, std::int32_t start) {
                              return wrapLine(buffer, start, row.width);
+                         }),
+                  row.result)
+            << row.name;
+        // Told the text's length, it tells the wrapped text's.
+        EXPECT_EQ(edited(row.text,
+                         [&](TextBuffer& buffer, std::int32_t start) {
+                             auto length = static_cast<std::int32_t>(row.text.size());
+                             Status status = wrapLine(buffer, start, row.width, length);
+                             EXPECT_EQ(static_cast<std::size_t>(length), row.result.size())
+                                 << row.name;
+                             return status;
                          }),
                   row.result)
             << row.name;

@@ -318,12 +318,12 @@ TEST(LibraryTest, MisuseAndNullsAreHandled) {
     EXPECT_STREQ(bardolex_version(), BARDOLEX_VERSION);
 }
 
-// The command takes the verb index's five blocks for its poem, after the
+// The command takes the verb index's six blocks for its poem, after the
 // subject, object and poem buffers; the library takes them once, with the
 // poet. The number of the command's allocation that is the library's
 // `refused`th, counting those of the load and then those of the poem.
 long commandAllocation(long refused, long loadAllocations) {
-    constexpr long kIndexBlocks = 5;
+    constexpr long kIndexBlocks = 6;
     constexpr long kBuffers = 3;
     const long commandLoad = loadAllocations - kIndexBlocks;
     if (refused <= commandLoad) return refused;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,42 @@ std::vector<std::string> discovered(std::string text) {
     EXPECT_EQ(findType(types, "/nowhere/"), -1);
     releaseAll(blocks);
     return names;
+}
+
+// Every run from a slash to the next, with its position: names short and
+// long, side by side, at the line's end or not, and slashes eight and more
+// bytes apart, as the search for a closing slash meets them.
+TEST(ForEachTypeNameTest, EveryRunBetweenTwoSlashes) {
+    struct Row {
+        std::string line;
+        std::vector<std::string> names;
+        std::vector<std::size_t> positions;
+    };
+    const std::string longName = "/" + std::string(19, 'n') + "/";
+    const Row rows[] = {
+        {"no slash at all", {}, {}},
+        {"one / only", {}, {}},
+        {"the king(he) /person/", {"/person/"}, {13}},
+        {"/a/b/", {"/a/", "/b/"}, {0, 2}},
+        {"//", {"//"}, {0}},
+        {"x /abcdefg/abcdefgh/abcdefghi/ tail",
+         {"/abcdefg/", "/abcdefgh/", "/abcdefghi/"},
+         {2, 10, 19}},
+        {"rose" + longName + "y", {longName}, {4}},
+        {longName + "z/", {longName, "/z/"}, {0, 20}},
+        {"/1234567/", {"/1234567/"}, {0}},
+        {"/12345678", {}, {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> names;
+        std::vector<std::size_t> positions;
+        forEachTypeName(row.line, [&](std::string_view name, std::size_t position) {
+            names.emplace_back(name);
+            positions.push_back(position);
+        });
+        EXPECT_EQ(names, row.names) << row.line;
+        EXPECT_EQ(positions, row.positions) << row.line;
+    }
 }
 
 TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {

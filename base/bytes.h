@@ -1,0 +1,60 @@
+// Finding a byte in a short text, such as a type name, and copying a short
+// piece of text, where a call to memchr or memcpy would cost more than the
+// text.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace bardolex {
+
+// The first `byte` of text[from, size), or `text.size()`. Eight bytes at a
+// time while eight are left, then one at a time.
+inline std::size_t findByte(std::string_view text, std::size_t from, char byte) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kLow = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        const std::uint64_t pattern = kLow * static_cast<unsigned char>(byte);
+        for (; from + 8 <= text.size(); from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + from, sizeof word);
+            word ^= pattern;
+            // The lowest byte flagged is the first match exactly.
+            const std::uint64_t found = (word - kLow) & ~word & kHigh;
+            if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (from < text.size() && text[from] != byte) ++from;
+    return from;
+}
+
+// Copies `size` bytes from `from` to `to`, which do not overlap, and returns
+// the end of the copy. Most pieces of a line are a few bytes, where a call to
+// memcpy costs more than they.
+inline char* copyPiece(char* to, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 16) {
+        std::memcpy(to, from, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+    return to + size;
+}
+
+}  // namespace bardolex

@@ -1,0 +1,53 @@
+#include "base/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+namespace bardolex {
+
+namespace {
+
+// The byte at every place of texts shorter and longer than a word, and
+// texts without it, from every starting place.
+TEST(FindByteTest, FindsTheFirstFromWhereItStarts) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            std::string text(size, 'a');
+            if (at < size) text[at] = '/';
+            for (std::size_t from = 0; from <= size; ++from) {
+                const std::size_t expected = at < size && at >= from ? at : size;
+                EXPECT_EQ(findByte(text, from, '/'), expected)
+                    << "size " << size << ", at " << at << ", from " << from;
+            }
+        }
+    }
+}
+
+// Bytes next to the one looked for, and bytes with the top bit set, are no
+// match; the first of two is the one found.
+TEST(FindByteTest, OnlyTheByteItselfMatches) {
+    const std::string text = "\x2e\x30\xaf\x2f\xff\x2f\x01/x";
+    EXPECT_EQ(findByte(text, 0, '/'), 3u);
+    EXPECT_EQ(findByte(text, 4, '/'), 5u);
+    EXPECT_EQ(findByte(text, 6, '/'), 7u);
+    EXPECT_EQ(findByte(std::string(9, '\xaf'), 0, '/'), 9u);
+    EXPECT_EQ(findByte("0123456789(", 0, '('), 10u);
+}
+
+// Every size, short and long, is copied whole and nothing after it.
+TEST(CopyPieceTest, CopiesEveryByteAndNoMore) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string from;
+        for (std::size_t i = 0; i < size; ++i) from += static_cast<char>('a' + i % 26);
+        std::string to(48, '-');
+        const char* end = copyPiece(to.data(), from.data(), size);
+        EXPECT_EQ(end, to.data() + size) << size;
+        EXPECT_EQ(to, from + std::string(48 - size, '-')) << size;
+    }
+}
+
+}  // namespace
+
+}  // namespace bardolex
