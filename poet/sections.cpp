@@ -12,10 +12,10 @@ namespace bardolex {
 
 namespace {
 
-// Tells `sources`, unless null, where an entry was read.
-void tell(const EntrySources* sources, EntryKind kind, std::int32_t owner, std::int32_t index,
-          std::int32_t line) {
-    if (sources != nullptr) sources->entry(sources->context, kind, owner, index, line);
+// Tells `sources`, unless null, where a run of entries was read.
+void tell(const EntrySources* sources, EntryKind kind, std::int32_t owner, std::int32_t first,
+          std::int32_t count, std::int32_t line) {
+    if (sources != nullptr) sources->entries(sources->context, kind, owner, first, count, line);
 }
 
 Status missing(const char* keyword) { return couldntLoad({messages::kCouldntFind, keyword, "\n"}); }
@@ -74,9 +74,7 @@ Status readExclamations(BlockRegistry& blocks, LineTable table, Section section,
     }
     // No reader changes an exclamation's line, so the Poet keeps the line itself.
     std::copy_n(table.lines + section.start + 1, poet.exclamationCount, poet.exclamations);
-    for (std::int32_t i = 0; i < poet.exclamationCount; ++i) {
-        tell(sources, EntryKind::Exclamation, 0, i, section.start + 1 + i);
-    }
+    tell(sources, EntryKind::Exclamation, 0, 0, poet.exclamationCount, section.start + 1);
     return Status{};
 }
 
@@ -130,8 +128,8 @@ Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLi
             !status.ok()) {
             return status;
         }
-        tell(sources, EntryKind::Noun, 0, i, section.start + 1 + i);
     }
+    tell(sources, EntryKind::Noun, 0, 0, poet.nounCount, section.start + 1);
     return Status{};
 }
 
@@ -186,23 +184,31 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     }
 
     VerbHeader header;
-    std::int32_t headerLine = -1;
     std::int32_t made = 0;
+    // The templates under one header, on the lines after it, are told as a run.
+    std::int32_t headerLine = -1;
+    std::int32_t runStart = 0;
+    const auto tellRun = [&] {
+        if (made == runStart) return;
+        tell(sources, EntryKind::Template, 0, runStart, made - runStart, headerLine + 1);
+        tell(sources, EntryKind::Header, 0, runStart, made - runStart, headerLine);
+    };
     Status failed;
     walkVerbBody(table, section, poet.verbCount, [&](std::int32_t index) {
         const char* line = table.lines[index];
         if (!failed.ok()) return;
         if (!isVerbHeader(line)) {
-            tell(sources, EntryKind::Template, 0, made, index);
-            tell(sources, EntryKind::Header, 0, made, headerLine);
             poet.verbs[made++] = Verb{line, header.subjectType, header.objectType};
         } else if (Status status = checkVerbHeader(line, types, poet, header); !status.ok()) {
             failed = status;
         } else {
+            tellRun();
             headerLine = index;
+            runStart = made;
         }
     });
     if (!failed.ok()) return failed;
+    tellRun();
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
         if (Status status = completeTemplate(blocks, poet.verbs[i]); !status.ok()) return status;
     }
@@ -225,7 +231,7 @@ Status readQualities(BlockRegistry& blocks, LineTable table, Section section, No
             return;
         }
         // A later header for the same type replaces the earlier group.
-        tell(sources, EntryKind::QualityHeader, type, 0, line);
+        tell(sources, EntryKind::QualityHeader, type, 0, 1, line);
         NounType& owner = poet.types[type];
         owner.qualityCount = end - line - 1;
         if (Status status = trackedArray(blocks, owner.qualityCount, nullptr, owner.qualities);
@@ -244,8 +250,8 @@ Status readQualities(BlockRegistry& blocks, LineTable table, Section section, No
                 !status.ok()) {
                 failed = status;
             }
-            tell(sources, EntryKind::Quality, type, i, line + 1 + i);
         }
+        if (failed.ok()) tell(sources, EntryKind::Quality, type, 0, owner.qualityCount, line + 1);
     });
     return failed;
 }

@@ -89,14 +89,16 @@ void walkQualityBody(LineTable table, Section section, Group group) {
 }
 
 // Where each entry of a Poet was read, for a caller that explains poems:
-// told as the sections are read, each entry by its kind, its index among
-// the Poet's entries of that kind (for a quality, among the qualities of the
-// type `owner`) and the index of its line in the table. A later quality
-// header for the same type tells the new group over the old one.
+// told as the sections are read, a run of entries of one kind at a time:
+// entries `first` to `first + count - 1` among the Poet's entries of that
+// kind (for qualities, among those of the type `owner`) stand on the lines
+// of the table from `line` on, one each; for a verb header, all of them
+// under the header on `line`. A later quality header for the same type tells
+// the new group over the old one.
 enum class EntryKind : std::uint8_t { Exclamation, Noun, Template, Header, QualityHeader, Quality };
 struct EntrySources {
-    void (*entry)(void* context, EntryKind kind, std::int32_t owner, std::int32_t index,
-                  std::int32_t line);
+    void (*entries)(void* context, EntryKind kind, std::int32_t owner, std::int32_t first,
+                    std::int32_t count, std::int32_t line);
     void* context;
 };
 

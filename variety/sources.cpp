@@ -1,5 +1,6 @@
 #include "variety/sources.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -7,11 +8,12 @@ namespace bardolex {
 
 namespace {
 
-void store(std::vector<std::int32_t>& list, std::int32_t index, std::int32_t value) {
-    if (list.size() <= static_cast<std::size_t>(index)) {
-        list.resize(static_cast<std::size_t>(index) + 1, 0);
-    }
-    list[static_cast<std::size_t>(index)] = value;
+// Entries first.. of `list` on the lines from `line` on, one each.
+void store(std::vector<std::int32_t>& list, std::int32_t first, std::int32_t count,
+           std::int32_t line) {
+    const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+    if (list.size() < end) list.resize(end, 0);
+    for (std::int32_t i = 0; i < count; ++i) list[static_cast<std::size_t>(first + i)] = line + i;
 }
 
 void qualityHeader(PoetSources& sources, std::int32_t owner, std::int32_t line) {
@@ -21,34 +23,36 @@ void qualityHeader(PoetSources& sources, std::int32_t owner, std::int32_t line) 
         sources.replaced.push_back(
             ReplacedQualities{sources.qualityHeaders[at], line, std::move(sources.qualities[at])});
     }
-    store(sources.qualityHeaders, owner, line);
+    store(sources.qualityHeaders, owner, 1, line);
     sources.qualities[at].clear();
 }
 
-void entry(void* context, EntryKind kind, std::int32_t owner, std::int32_t index,
-           std::int32_t line) {
+void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t first,
+             std::int32_t count, std::int32_t line) {
     auto& sources = *static_cast<PoetSources*>(context);
     if (sources.outOfMemory) return;
     // The loader knows nothing of exceptions: a refused vector is told after.
     try {
         switch (kind) {
             case EntryKind::Exclamation:
-                store(sources.exclamations, index, line);
+                store(sources.exclamations, first, count, line);
                 break;
             case EntryKind::Noun:
-                store(sources.nouns, index, line);
+                store(sources.nouns, first, count, line);
                 break;
             case EntryKind::Template:
-                store(sources.templates, index, line);
+                store(sources.templates, first, count, line);
                 break;
             case EntryKind::Header:
-                store(sources.headers, index, line);
+                // A run of templates under one header.
+                store(sources.headers, first, count, line);
+                std::fill_n(sources.headers.begin() + first, count, line);
                 break;
             case EntryKind::QualityHeader:
                 qualityHeader(sources, owner, line);
                 break;
             case EntryKind::Quality:
-                store(sources.qualities[static_cast<std::size_t>(owner)], index, line);
+                store(sources.qualities[static_cast<std::size_t>(owner)], first, count, line);
                 break;
         }
     } catch (const std::bad_alloc&) {
@@ -76,7 +80,7 @@ std::int32_t fileLine(const PoetSources& sources, std::int32_t index) {
 }  // namespace
 
 LoadSources sourcesFor(PoetSources& sources) {
-    return LoadSources{LineNumbers{&number, &sources}, EntrySources{&entry, &sources}};
+    return LoadSources{LineNumbers{&number, &sources}, EntrySources{&entries, &sources}};
 }
 
 void finishSources(PoetSources& sources) {
