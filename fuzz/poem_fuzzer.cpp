@@ -26,10 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMostArguments = 16;
-// Standard output takes this much; then it fails as a full disk does, which
-// also bounds the work of a count of billions: empty poems (-l0) take a byte
-// each, and each costs a whole call under the sanitizers.
-constexpr std::size_t kOutputRoom = 16 * 1024;
+// Standard output takes this much; then it fails as a full disk does.
+constexpr std::size_t kOutputRoom = 256 * 1024;
 
 [[noreturn]] void fail(const char* what, const std::string& errors = {}) {
     std::fprintf(stderr, "bardolex-poem fuzz: %s\n%s", what, errors.c_str());
@@ -65,9 +63,11 @@ void removeFolder() {
     fs::remove_all(folder, ignored);
 }
 
-// A line count of more than 9999 makes one poem slow to compose; counts,
-// seeds and widths of 12 digits or more are refused or bounded by the
-// output's room, so only the numbers between are left out.
+// A line count of more than 9999 makes one poem slow to compose, and a count
+// of poems as large makes many: empty poems (-l0) take a byte each, and the
+// command writes 64 KB at a time, so the output's room stops them late.
+// Numbers of 20 digits or more are refused by every option, so only the
+// numbers between are left out.
 bool tooSlow(std::string_view argument) {
     std::size_t digits = 0;
     bool leading = true;
@@ -80,7 +80,7 @@ bool tooSlow(std::string_view argument) {
             }
             continue;
         }
-        if (digits > 4 && digits < 12) return true;
+        if (digits > 4 && digits < 20) return true;
         digits = 0;
         leading = true;
     }
