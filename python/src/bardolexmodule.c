@@ -470,29 +470,25 @@ static PyObject* parsed_document(char* json, size_t length) {
     return document;
 }
 
-/* explain(*, seed=None, lines=6, width=60): the poem's lines and where each
- * comes from, as a dict. */
-static PyObject* Poet_explain(PyObject* self, PyObject* args, PyObject* kwargs) {
-    Poet* poet = (Poet*)self;
-    uint32_t seed = 0;
-    int have_seed = 0;
-    int32_t lines = 6;
-    int32_t width = 60;
-    if (parse_poem_arguments("explain", args, kwargs, &seed, &have_seed, &lines, &width) < 0) {
-        return NULL;
-    }
+/* bardolex_explain() and bardolex_stats(), which give a document. */
+typedef int (*DocumentCall)(const bardolex_poet*, uint32_t, int32_t, int32_t, char**, size_t*,
+                            char**);
+
+/* The document of `call` for the poet, composed with the GIL released, as a
+ * dict; raises as poem() does. */
+static PyObject* poet_document(Poet* poet, DocumentCall call, uint32_t number, int32_t lines,
+                               int32_t width) {
     if (poet->closed) {
         PyErr_SetString(PyExc_ValueError, "this poet is closed");
         return NULL;
     }
-    if (!have_seed) seed = clock_seed();
     char* json = NULL;
     size_t length = 0;
     char* message = NULL;
     const bardolex_poet* shared = poet->poet;
     ++poet->composing;
     PyThreadState* unlocked = let_gil_go();
-    const int result = bardolex_explain(shared, seed, lines, width, &json, &length, &message);
+    const int result = call(shared, number, lines, width, &json, &length, &message);
     take_gil_back(unlocked);
     if (--poet->composing == 0 && poet->closed) Poet_release(poet);
     if (result != BARDOLEX_OK) {
@@ -502,10 +498,23 @@ static PyObject* Poet_explain(PyObject* self, PyObject* args, PyObject* kwargs) 
     return parsed_document(json, length);
 }
 
+/* explain(*, seed=None, lines=6, width=60): the poem's lines and where each
+ * comes from, as a dict. */
+static PyObject* Poet_explain(PyObject* self, PyObject* args, PyObject* kwargs) {
+    uint32_t seed = 0;
+    int have_seed = 0;
+    int32_t lines = 6;
+    int32_t width = 60;
+    if (parse_poem_arguments("explain", args, kwargs, &seed, &have_seed, &lines, &width) < 0) {
+        return NULL;
+    }
+    if (!have_seed) seed = clock_seed();
+    return poet_document((Poet*)self, bardolex_explain, seed, lines, width);
+}
+
 /* stats(*, samples=10000, lines=6, width=60): the figures of a sample of
  * poems, as bardolex-lint --stats gives them, as a dict. */
 static PyObject* Poet_stats(PyObject* self, PyObject* args, PyObject* kwargs) {
-    Poet* poet = (Poet*)self;
     PyObject* samples_object = NULL;
     PyObject* lines_object = NULL;
     PyObject* width_object = NULL;
@@ -520,24 +529,7 @@ static PyObject* Poet_stats(PyObject* self, PyObject* args, PyObject* kwargs) {
     if (samples_object != NULL && read_seed(samples_object, &samples) < 0) return NULL;
     if (lines_object != NULL && read_int32(lines_object, "lines", &lines) < 0) return NULL;
     if (width_object != NULL && read_int32(width_object, "width", &width) < 0) return NULL;
-    if (poet->closed) {
-        PyErr_SetString(PyExc_ValueError, "this poet is closed");
-        return NULL;
-    }
-    char* json = NULL;
-    size_t length = 0;
-    char* message = NULL;
-    const bardolex_poet* shared = poet->poet;
-    ++poet->composing;
-    PyThreadState* unlocked = let_gil_go();
-    const int result = bardolex_stats(shared, samples, lines, width, &json, &length, &message);
-    take_gil_back(unlocked);
-    if (--poet->composing == 0 && poet->closed) Poet_release(poet);
-    if (result != BARDOLEX_OK) {
-        raise_result(result, message);
-        return NULL;
-    }
-    return parsed_document(json, length);
+    return poet_document((Poet*)self, bardolex_stats, samples, lines, width);
 }
 
 /* poems(seeds, *, lines=6, width=60): many poems in one release of the GIL. */
