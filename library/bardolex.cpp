@@ -126,16 +126,6 @@ int giveOut(std::string_view bytes, char** out, std::size_t* length) {
     return BARDOLEX_OK;
 }
 
-// Sets the out-pointers of a call on a poet as a failure leaves them; false
-// for a null poet or result pointer, which is BARDOLEX_MISUSE.
-bool startCall(const bardolex_poet* poet, char** out, std::size_t* length, char** message) {
-    if (message != nullptr) *message = nullptr;
-    if (length != nullptr) *length = 0;
-    if (out == nullptr) return false;
-    *out = nullptr;
-    return poet != nullptr;
-}
-
 // Collects what a command prints.
 Output collectInto(std::string& printed) {
     return Output{[](void* state, std::string_view bytes) {
@@ -215,7 +205,11 @@ void bardolex_close(bardolex_poet* poet) {
 
 int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
                      char** poem, size_t* length, char** message) {
-    if (!bardolex::startCall(poet, poem, length, message)) return BARDOLEX_MISUSE;
+    if (message != nullptr) *message = nullptr;
+    if (length != nullptr) *length = 0;
+    if (poem == nullptr) return BARDOLEX_MISUSE;
+    *poem = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
     using namespace bardolex;
     // A poem's small blocks (the phrase buffers, the room for fitting verbs)
     // fit in the call's own frame; only the poem buffer is a heap request.
@@ -235,7 +229,11 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
 
 int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
                      char** json, size_t* json_length, char** message) {
-    if (!bardolex::startCall(poet, json, json_length, message)) return BARDOLEX_MISUSE;
+    if (message != nullptr) *message = nullptr;
+    if (json_length != nullptr) *json_length = 0;
+    if (json == nullptr) return BARDOLEX_MISUSE;
+    *json = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
     bardolex::BlockRegistry blocks;
     int result = BARDOLEX_OK;
     try {
@@ -258,7 +256,11 @@ int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
 
 int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines, int32_t width,
                    char** json, size_t* json_length, char** message) {
-    if (!bardolex::startCall(poet, json, json_length, message)) return BARDOLEX_MISUSE;
+    if (message != nullptr) *message = nullptr;
+    if (json_length != nullptr) *json_length = 0;
+    if (json == nullptr) return BARDOLEX_MISUSE;
+    *json = nullptr;
+    if (poet == nullptr) return BARDOLEX_MISUSE;
     try {
         bardolex::Variety variety;
         const bardolex::Status status = bardolex::measureVariety(
