@@ -49,11 +49,27 @@ inline char* copyPiece(char* to, const char* from, std::size_t size) {
         std::memcpy(&tail, from + size - 4, 4);
         std::memcpy(to, &head, 4);
         std::memcpy(to + size - 4, &tail, 4);
-    } else if (size > 16) {
+    } else if (size > 16 && size <= 32) {
+        char head[16];
+        char tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + size - 16, 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + size - 16, tail, 16);
+    } else if (size > 32) {
         std::memcpy(to, from, size);
     } else {
         for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
     }
+    return to + size;
+}
+
+// As `copyPiece`, where `to` may overlap `from` if it is not after it, as a
+// line moved towards the front of its own text: up to 32 bytes are all read
+// before any is written, or copied forward one at a time.
+inline char* movePiece(char* to, const char* from, std::size_t size) {
+    if (size <= 32) return copyPiece(to, from, size);
+    std::memmove(to, from, size);
     return to + size;
 }
 

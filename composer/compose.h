@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/status.h"
 #include "base/tracked_memory.h"
@@ -38,6 +39,11 @@ inline constexpr BufferPlan kPoemBuffer = {
 
 inline Status makeTextBuffer(BlockRegistry& blocks, const BufferPlan& plan, TextBuffer& buffer) {
     return makeTextBuffer(blocks, plan.capacity, plan.failMessage, buffer);
+}
+inline void makeTextBufferIn(BlockRegistry& blocks, std::span<char> room, const BufferPlan& plan,
+                             TextBuffer& buffer) {
+    makeTextBufferIn(blocks, room.data(), static_cast<std::int32_t>(room.size()), plan.capacity,
+                     plan.failMessage, buffer);
 }
 
 // What one line of a poem was made of, for a caller that explains poems.

@@ -18,12 +18,23 @@ struct TextBuffer {
     char* data;
     std::int32_t capacity;
     const char* failMessage;  // written first if a block for it is refused
+    // For a buffer that starts in its caller's room: the size of its first
+    // block, taken once a text passes the room. 0 once `data` is a block.
+    std::int32_t planned;
 };
 
 // A buffer of `capacity` bytes in `blocks`, holding the empty text, or the
 // failure of its refused block.
 Status makeTextBuffer(BlockRegistry& blocks, std::int32_t capacity, const char* failMessage,
                       TextBuffer& buffer);
+
+// A buffer that starts in `room`, `size` bytes that the caller owns and keeps
+// until the buffer is done with, holding the empty text. It takes no block
+// until a text passes the room, and then grows as a buffer made by
+// `makeTextBuffer(blocks, planned, failMessage, ...)` would: its first block
+// is `planned` bytes, or more as `grownCapacity` says.
+void makeTextBufferIn(BlockRegistry& blocks, char* room, std::int32_t size, std::int32_t planned,
+                      const char* failMessage, TextBuffer& buffer);
 
 // The size a buffer of `capacity` bytes grows to when it needs `needed`
 // (more than `capacity`): twice its size, or `needed` when that is more, but

@@ -3,6 +3,7 @@
 // hands a failure's lines to the caller as its message.
 #include "bardolex/bardolex.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -101,16 +102,21 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     return BARDOLEX_OK;
 }
 
+// Room in a call's frame for the poem: most poems are a few hundred bytes,
+// and only a longer one takes the command's poem buffer from the heap.
+using PoemRoom = std::array<char, 4096>;
+
 // Composes the poem the command writes for `poet` and these settings into
-// `buffers`, every block of the call in `blocks`.
+// `buffers`, every block of the call in `blocks`, the poem in `room` while
+// it fits (which must then outlive the use of `buffers.poem`).
 Status composeIn(BlockRegistry& blocks, const bardolex_poet& poet, std::uint32_t seed,
                  std::int32_t lines, std::int32_t width, PoemBuffers& buffers,
-                 const PoemTrace* trace) {
+                 const PoemTrace* trace, PoemRoom& room) {
     // The command's buffers, in its order, then its poem.
     Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
     if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
-    if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
     if (!status.ok()) return status;
+    makeTextBufferIn(blocks, room, kPoemBuffer, buffers.poem);
     RandomSource random;
     bardolex::seed(random, seed);
     return composePoem(blocks, buffers, *poet.poet, &poet.index, PoemShape{lines, width}, random,
@@ -216,8 +222,9 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     FirstChunk<2048> room;
     BlockRegistry blocks;
     carveFirstFrom(blocks, room);
+    PoemRoom poemRoom;
     PoemBuffers buffers{};
-    const Status status = composeIn(blocks, *poet, seed, lines, width, buffers, nullptr);
+    const Status status = composeIn(blocks, *poet, seed, lines, width, buffers, nullptr, poemRoom);
     const int result = status.ok()
                            ? giveOut(std::string_view(buffers.poem.data,
                                                       static_cast<std::size_t>(buffers.poemLength)),
@@ -239,9 +246,10 @@ int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
     try {
         std::vector<bardolex::LineSource> made;
         const bardolex::PoemTrace trace = bardolex::traceInto(made);
+        bardolex::PoemRoom poemRoom;
         bardolex::PoemBuffers buffers{};
         const bardolex::Status status =
-            bardolex::composeIn(blocks, *poet, seed, lines, width, buffers, &trace);
+            bardolex::composeIn(blocks, *poet, seed, lines, width, buffers, &trace, poemRoom);
         result = status.ok()
                      ? bardolex::giveOut(bardolex::explainDocument(*poet->poet, poet->sources, seed,
                                                                    buffers.poem.data, made),

@@ -9,16 +9,26 @@
 
 namespace bardolex {
 
+namespace {
+
+// The lines up to `count` that follow on from the last one told.
+void followOn(std::vector<std::int32_t>& numbers, std::size_t count) {
+    while (numbers.size() < count) numbers.push_back(numbers.back() + 1);
+}
+
+}  // namespace
+
 PreparedFile::PreparedFile(std::string bytes) : text(std::move(bytes)) {
-    const LineNumbers numbered{
-        [](void* context, std::int32_t number) {
-            static_cast<std::vector<std::int32_t>*>(context)->push_back(number);
-        },
-        &numbers};
-    if (!prepareNumberedLines(blocks, text.data(), numbered, table).ok() ||
-        !collectTypeNames(blocks, table, types).ok()) {
-        return;
-    }
+    const LineNumbers numbered{[](void* context, std::int32_t index, std::int32_t number) {
+                                   auto& numbers =
+                                       *static_cast<std::vector<std::int32_t>*>(context);
+                                   followOn(numbers, static_cast<std::size_t>(index));
+                                   numbers.push_back(number);
+                               },
+                               &numbers};
+    if (!prepareNumberedLines(blocks, text.data(), numbered, table).ok()) return;
+    followOn(numbers, static_cast<std::size_t>(table.count));
+    if (!collectTypeNames(blocks, table, types).ok()) return;
     names.resize(static_cast<std::size_t>(types.count));
     for (const TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
         names[static_cast<std::size_t>(entry->index)] =

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/bytes.h"
 #include "base/tracked_memory.h"
 #include "poet/messages.h"
 
@@ -14,8 +20,7 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Returns the new length of the text.
-std::size_t deleteCarriageReturns(char* text) {
-    const std::size_t length = std::strlen(text);
+std::size_t deleteCarriageReturns(char* text, std::size_t length) {
     auto* first = static_cast<char*>(std::memchr(text, '\r', length));
     if (first == nullptr) return length;
     char* end = std::remove(first, text + length, '\r');
@@ -23,85 +28,120 @@ std::size_t deleteCarriageReturns(char* text) {
     return static_cast<std::size_t>(end - text);
 }
 
+// The line feeds of a text, in order: sixteen bytes are looked at a step, and
+// the feeds of a step are kept until asked for, where a search for each
+// feed costs a call that most lines are too short to pay for.
+class LineFeeds {
+  public:
+    LineFeeds(const char* text, const char* end) : step_(text), end_(end) {}
+
+    // The first feed at or after `from`, or the text's end once there is
+    // none. `from` never goes back; the bytes before it may change between
+    // calls, and none after it.
+    const char* next(const char* from) {
+        for (;;) {
+            for (; feeds_ != 0; feeds_ &= feeds_ - 1) {
+                const char* feed = kept_ + std::countr_zero(feeds_);
+                if (feed >= from) {
+                    feeds_ &= feeds_ - 1;
+                    return feed;
+                }
+            }
+            if (end_ - step_ < 16) break;
+            kept_ = step_;
+            step_ += 16;
+#if defined(__SSE2__)
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_));
+            feeds_ = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+#else
+            for (std::uint32_t i = 0; i < 16; ++i) {
+                feeds_ |= static_cast<std::uint32_t>(kept_[i] == '\n') << i;
+            }
+#endif
+        }
+        // The last few bytes, fewer than a step.
+        const char* look = std::max(step_, from);
+        const auto* feed = static_cast<const char*>(
+            std::memchr(look, '\n', static_cast<std::size_t>(end_ - look)));
+        return feed != nullptr ? feed : end_;
+    }
+
+  private:
+    const char* step_;  // the next sixteen bytes to look at
+    const char* end_;
+    const char* kept_ = nullptr;  // the step whose feeds are kept
+    std::uint32_t feeds_ = 0;
+};
+
 // One pass moves every line worth keeping to the front, its trailing blanks
 // dropped and its line feed turned into a NUL; returns how many lines the
-// table will hold. `numbered` (if not null) learns where each came from.
+// table will hold. `numbered` (if not null) learns where they came from.
 std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
     const char* const end = text + length;
     char* kept = text;
     std::int32_t count = 0;
     std::int32_t number = 1;
+    std::int32_t following = 0;  // the number of a line that follows on from the last kept
+    const auto tell = [&] {
+        if (numbered != nullptr && number != following) {
+            numbered->take(numbered->context, count, number);
+        }
+        following = number + 1;
+    };
     // An empty text is one empty line, as is what follows a final line feed.
     bool lastHadFeed = true;
+    LineFeeds feeds(text, end);
     for (const char* start = text; start < end; ++number) {
-        const auto* feed = static_cast<const char*>(
-            std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
-        const char* stop = feed != nullptr ? feed : end;
+        const char* feed = feeds.next(start);
+        const char* stop = feed;
         while (stop > start && isBlank(stop[-1])) --stop;
         if (stop > start && *start != ';') {
-            if (numbered != nullptr) numbered->take(numbered->context, number);
-            const auto size = static_cast<std::size_t>(stop - start);
-            if (kept != start) std::memmove(kept, start, size);
-            kept += size;
+            tell();
+            kept = movePiece(kept, start, static_cast<std::size_t>(stop - start));
             *kept++ = '\0';
             ++count;
-            lastHadFeed = feed != nullptr;
+            lastHadFeed = feed != end;
         }
-        start = feed != nullptr ? feed + 1 : end;
+        start = feed < end ? feed + 1 : end;
     }
     if (lastHadFeed) {
-        if (numbered != nullptr) numbered->take(numbered->context, number);
+        tell();
         *kept = '\0';
         ++count;
     }
     return count;
 }
 
-Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, LineVisitor visit,
-               void* context, LineTable& table) {
-    const std::size_t length = deleteCarriageReturns(text);
-    const std::int32_t count = keepLines(text, length, numbered);
-    table = LineTable{nullptr, 0};
-    char** lines = nullptr;
-    if (Status status = trackedArray(blocks, count, messages::kNoRoomForLines, lines);
-        !status.ok()) {
-        return status;
+Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, LineTable& table) {
+    std::size_t readable = 0;
+    const std::int32_t count = applyTextRules(text, numbered, readable);
+    if (Status status = newLineTable(blocks, count, table); !status.ok()) return status;
+    for (char* line = text; table.count < count; line += std::strlen(line) + 1) {
+        table.lines[table.count++] = line;
     }
-    char* line = text;
-    std::int32_t filled = 0;
-    while (filled < count) {
-        lines[filled] = line;
-        const std::size_t size = std::strlen(line);
-        ++filled;
-        if (visit != nullptr && !visit(context, filled - 1, count, std::string_view(line, size))) {
-            break;
-        }
-        line += size + 1;
-    }
-    // A walk that stopped leaves the lines it reached.
-    table = LineTable{lines, filled};
     return Status{};
 }
 
 }  // namespace
 
+std::int32_t applyTextRules(char* text, const LineNumbers* numbered, std::size_t& readable) {
+    readable = std::strlen(text) + 1;
+    return keepLines(text, deleteCarriageReturns(text, readable - 1), numbered);
+}
+
+Status newLineTable(BlockRegistry& blocks, std::int32_t count, LineTable& table) {
+    table = LineTable{nullptr, 0};
+    return trackedArray(blocks, count, messages::kNoRoomForLines, table.lines);
+}
+
 Status prepareLines(BlockRegistry& blocks, char* text, LineTable& table) {
-    return prepare(blocks, text, nullptr, nullptr, nullptr, table);
-}
-
-Status prepareLines(BlockRegistry& blocks, char* text, LineVisitor visit, void* context,
-                    LineTable& table) {
-    return prepare(blocks, text, nullptr, visit, context, table);
-}
-
-Status prepareLines(BlockRegistry& blocks, char* text, const LineNumbers* numbered,
-                    LineVisitor visit, void* context, LineTable& table) {
-    return prepare(blocks, text, numbered, visit, context, table);
+    return prepare(blocks, text, nullptr, table);
 }
 
 Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
                             LineTable& table) {
-    return prepare(blocks, text, &numbered, nullptr, nullptr, table);
+    return prepare(blocks, text, &numbered, table);
 }
 
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {

@@ -33,33 +33,33 @@ inline std::size_t lineLength(LineTable table, std::int32_t index) {
 // of `blocks` ("Trouble allocating memory for poet file\n" if refused).
 Status prepareLines(BlockRegistry& blocks, char* text, LineTable& table);
 
-// As `prepareLines`, and calls take(context, number) for each prepared line,
-// in order: the line of the original text it came from, counting from 1 at
-// every line feed before the first NUL (a lone carriage return ends no line).
-// The empty line after a final line feed gets the number after the last
-// line. Lint keeps these numbers, and the loader for a caller that
-// explains poems.
+// As `prepareLines`, and tells where each prepared line came from: the line
+// of the original text, counting from 1 at every line feed before the first
+// NUL (a lone carriage return ends no line). The empty line after a final
+// line feed gets the number after the last line. take(context, index,
+// number) says that line `index` of the table has `number`, and each line
+// after it the number after the one before, up to the next line told; the
+// first line is always told, in order. Most lines follow on, so a file is
+// told a call for each comment or blank line at most, not one for each line.
+// Lint keeps these numbers, and the loader for a caller that explains poems.
 struct LineNumbers {
-    void (*take)(void* context, std::int32_t number);
+    void (*take)(void* context, std::int32_t index, std::int32_t number);
     void* context;
 };
 Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
                             LineTable& table);
 
-// As `prepareLines`, and calls visit(context, index, count, line) for every
-// line in order as the table of `count` lines is filled, while the line is at
-// hand: the walk of the lines that the loader's type discovery shares. A
-// visit that returns false stops the walk; the status is then ok and the
-// visitor keeps its own failure.
-using LineVisitor = bool (*)(void* context, std::int32_t index, std::int32_t count,
-                             std::string_view line);
-Status prepareLines(BlockRegistry& blocks, char* text, LineVisitor visit, void* context,
-                    LineTable& table);
+// The text rules of `prepareLines` applied in place, for a caller that fills
+// the table itself as it walks the lines: returns how many lines the table
+// will hold, the first at `text`, each right after the NUL of the one before.
+// `readable` is set to how many bytes from `text` on may still be read (the
+// text up to its first NUL as it was, and that NUL). `numbered` (if not null)
+// learns where each line came from, as for `prepareNumberedLines`.
+std::int32_t applyTextRules(char* text, const LineNumbers* numbered, std::size_t& readable);
 
-// Both: the numbers of the lines as they are kept (unless `numbered` is
-// null), then the visits as the table is filled.
-Status prepareLines(BlockRegistry& blocks, char* text, const LineNumbers* numbered,
-                    LineVisitor visit, void* context, LineTable& table);
+// A table with room for `count` lines and none in it yet: a block of `blocks`
+// ("Trouble allocating memory for poet file\n" if refused).
+Status newLineTable(BlockRegistry& blocks, std::int32_t count, LineTable& table);
 
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);

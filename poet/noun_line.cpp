@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/bytes.h"
 #include "poet/messages.h"
 
 namespace bardolex {
@@ -89,7 +90,7 @@ const GenderMarker* findGenderMarkerFrom(std::string_view line, std::size_t open
     // Every marker begins with "(", so one walk over the line's "(" finds the
     // earliest marker of the order that occurs anywhere.
     const GenderMarker* found = nullptr;
-    for (; open != std::string_view::npos; open = line.find('(', open + 1)) {
+    for (; open < line.size(); open = findByte(line, open + 1, '(')) {
         const GenderMarker* marker = markerAt(line.substr(open));
         if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
         if (found == kGenderMarkers) break;
@@ -100,7 +101,7 @@ const GenderMarker* findGenderMarkerFrom(std::string_view line, std::size_t open
 }  // namespace
 
 const GenderMarker* findGenderMarker(std::string_view line) {
-    return findGenderMarkerFrom(line, line.find('('));
+    return findGenderMarkerFrom(line, findByte(line, 0, '('));
 }
 
 std::int32_t declaredTypeCount(std::string_view line) {
@@ -121,9 +122,8 @@ Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, bool
                      const TypeList& types) {
     const std::string_view text(line, length);
     // Every marker begins with "(", where the noun's text ends.
-    const std::size_t open = text.find('(');
-    const GenderMarker* marker =
-        open == std::string_view::npos ? nullptr : findGenderMarkerFrom(text, open);
+    const std::size_t open = findByte(text, 0, '(');
+    const GenderMarker* marker = open < length ? findGenderMarkerFrom(text, open) : nullptr;
     if (marker == nullptr) {
         return failure(
             {messages::kTroubleOnLine, text, messages::kNoGender, messages::kItWentWrong});

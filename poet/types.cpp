@@ -1,10 +1,15 @@
 #include "poet/types.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "base/tracked_memory.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bardolex {
 
@@ -47,7 +52,7 @@ std::size_t hashName(std::string_view name) {
 }
 
 // Names are short: two words compare most of them, where memcmp is a call.
-bool sameBytes(const char* a, const char* b, std::size_t size) {
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t size) {
     if (size >= 8) {
         for (std::size_t i = 0; i + 8 < size; i += 8) {
             if (load64(a + i) != load64(b + i)) return false;
@@ -132,7 +137,8 @@ Status reserveNames(BlockRegistry& blocks, TypeList& types, std::size_t bytes) {
 
 // The number of the name with `hash`, or 0 when the list does not hold it
 // yet: most names of a file are met again and again, and are only found.
-std::int32_t knownNumber(const TypeList& types, std::string_view name, std::uint32_t hash) {
+[[gnu::always_inline]] inline std::int32_t knownNumber(const TypeList& types, std::string_view name,
+                                                       std::uint32_t hash) {
     return types.slots != nullptr ? types.slots[slotFor(types, name, hash)].number : 0;
 }
 
@@ -212,41 +218,98 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     return Status{};
 }
 
-// Discovery of line `index` of `count`, its names recorded in `names`.
-// False once a block is refused, with the failure in `failed`: a line is
-// met hundreds of thousands of times, and a status passed back from each
-// would be copied as often.
-bool addLineNames(BlockRegistry& blocks, TypeList& types, std::string_view line, std::int32_t index,
-                  std::int32_t count, LineNames& names, Status& failed) {
-    if (index == 0) {
-        if (failed = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
-            !failed.ok()) {
-            return false;
-        }
-        // Most lines hold two names at most. The pages of a large block that
-        // are never written cost no memory.
-        const std::int64_t size = std::min(std::int64_t{count} * 2 + 64, kMostNumbers);
-        if (failed = moveNumbers(blocks, names, size); !failed.ok()) return false;
+// Bit i is set for each byte i of the 16 at `bytes` that is a "/", and for
+// each that is a NUL. All 16 must be readable.
+struct ChunkMarks {
+    std::uint32_t slashes;
+    std::uint32_t ends;
+};
+
+[[gnu::always_inline]] inline ChunkMarks marksOf(const char* bytes) {
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return ChunkMarks{
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')))),
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())))};
+#else
+    ChunkMarks marks{0, 0};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        marks.slashes |= static_cast<std::uint32_t>(bytes[i] == '/') << i;
+        marks.ends |= static_cast<std::uint32_t>(bytes[i] == '\0') << i;
     }
-    names.starts[index] = names.used;
-    forEachTypeName(line, [&](std::string_view name, std::size_t) {
-        if (failed.failed) return;
-        const std::uint32_t hash = hashOf(name);
-        std::int32_t number = knownNumber(types, name, hash);
-        if (number == 0) {
-            if (Status status = addNewName(blocks, types, name, hash, number); !status.ok()) {
-                failed = status;
-                return;
+    return marks;
+#endif
+}
+
+// As `marksOf` for the last bytes of a text, fewer than 16, the last a NUL.
+ChunkMarks lastMarksOf(const char* bytes, std::size_t readable) {
+    ChunkMarks marks{0, 0};
+    for (std::size_t i = 0; i < readable; ++i) {
+        marks.slashes |= static_cast<std::uint32_t>(bytes[i] == '/') << i;
+        marks.ends |= static_cast<std::uint32_t>(bytes[i] == '\0') << i;
+    }
+    return marks;
+}
+
+// What discovery walks with: the list and the numbers it fills, and the
+// first failure, after which it stops.
+struct Discovery {
+    BlockRegistry& blocks;
+    TypeList& types;
+    LineNames& names;
+    Status failed;
+};
+
+// The number of `name`, added to the list if new, recorded as the line's
+// next. False once a block is refused, with the failure kept.
+[[gnu::always_inline]] inline bool discoverName(Discovery& discovery, std::string_view name) {
+    const std::uint32_t hash = hashOf(name);
+    std::int32_t number = knownNumber(discovery.types, name, hash);
+    if (number == 0) {
+        discovery.failed = addNewName(discovery.blocks, discovery.types, name, hash, number);
+        if (!discovery.failed.ok()) return false;
+    }
+    LineNames& names = discovery.names;
+    if (names.used < names.size) {
+        names.found[names.used++] = number;
+        return true;
+    }
+    discovery.failed = recordName(discovery.blocks, names, number);
+    return discovery.failed.ok();
+}
+
+// Discovers the names of the prepared `line`, whose bytes may be read up to
+// `limit`, and returns its length; -1 once a block is refused. Sixteen bytes
+// are looked at a step, for the slashes and the NUL together: most lines
+// are a step or two long, where a search for each slash costs a call.
+std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* limit) {
+    const char* open = nullptr;  // the slash that opens the next name
+    for (const char* at = line;; at += 16) {
+        ChunkMarks marks =
+            limit - at >= 16 ? marksOf(at) : lastMarksOf(at, static_cast<std::size_t>(limit - at));
+        if (marks.ends != 0) marks.slashes &= (marks.ends & (0 - marks.ends)) - 1;
+        for (; marks.slashes != 0; marks.slashes &= marks.slashes - 1) {
+            const char* slash = at + std::countr_zero(marks.slashes);
+            if (open != nullptr &&
+                !discoverName(discovery,
+                              std::string_view(open, static_cast<std::size_t>(slash - open) + 1))) {
+                return -1;
             }
+            open = slash;
         }
-        if (names.used < names.size) {
-            names.found[names.used++] = number;
-        } else if (Status recorded = recordName(blocks, names, number); !recorded.ok()) {
-            failed = recorded;
-        }
-    });
-    if (index + 1 == count) names.starts[count] = names.used;
-    return failed.ok();
+        if (marks.ends != 0) return at + std::countr_zero(marks.ends) - line;
+    }
+}
+
+// The numbers of the lines' names start with room for two a line, which
+// most lines do not pass. The pages of a large block that are never written
+// cost no memory.
+Status roomForNames(BlockRegistry& blocks, std::int32_t count, LineNames& names) {
+    if (Status status = trackedArray(blocks, std::int64_t{count} + 1, nullptr, names.starts);
+        !status.ok()) {
+        return status;
+    }
+    return moveNumbers(blocks, names, std::min(std::int64_t{count} * 2 + 64, kMostNumbers));
 }
 
 }  // namespace
@@ -294,23 +357,21 @@ std::int32_t findType(const TypeList& types, std::string_view name) {
 
 Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
                           LineNames& names, const LineNumbers* numbered) {
-    struct Discovery {
-        BlockRegistry& blocks;
-        TypeList& types;
-        LineNames& names;
-        Status status;
-    } found{blocks, types, names, Status{}};
-    const LineVisitor discover = [](void* context, std::int32_t index, std::int32_t count,
-                                    std::string_view line) {
-        auto& discovery = *static_cast<Discovery*>(context);
-        return addLineNames(discovery.blocks, discovery.types, line, index, count, discovery.names,
-                            discovery.status);
-    };
-    if (Status status = prepareLines(blocks, text, numbered, discover, &found, table);
-        !status.ok()) {
-        return status;
+    std::size_t readable = 0;
+    const std::int32_t count = applyTextRules(text, numbered, readable);
+    if (Status status = newLineTable(blocks, count, table); !status.ok()) return status;
+    if (Status status = roomForNames(blocks, count, names); !status.ok()) return status;
+    Discovery discovery{blocks, types, names, Status{}};
+    const char* const limit = text + readable;
+    char* line = text;
+    for (; table.count < count; ++table.count) {
+        table.lines[table.count] = line;
+        names.starts[table.count] = names.used;
+        const std::ptrdiff_t length = discoverLine(discovery, line, limit);
+        if (length < 0) return discovery.failed;
+        line += length + 1;
     }
-    if (!found.status.ok()) return found.status;
+    names.starts[count] = names.used;
     return finishTypeNames(blocks, types);
 }
 

@@ -60,22 +60,42 @@ void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t fir
     }
 }
 
-void number(void* context, std::int32_t line) {
+void number(void* context, std::int32_t index, std::int32_t line) {
     auto& sources = *static_cast<PoetSources*>(context);
     if (sources.outOfMemory) return;
     try {
-        sources.numbers.push_back(line);
+        sources.runs.push_back(LineRun{index, line});
     } catch (const std::bad_alloc&) {
         sources.outOfMemory = true;
     }
 }
 
-// The file line of the table line `index`.
-std::int32_t fileLine(const PoetSources& sources, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < sources.numbers.size()
-               ? sources.numbers[static_cast<std::size_t>(index)]
-               : 0;
-}
+// The file lines of table lines, looked up one after another: most lists
+// are in table order, so the run of the line before is tried first.
+class FileLines {
+  public:
+    explicit FileLines(const std::vector<LineRun>& runs) : runs_(runs) {}
+
+    std::int32_t of(std::int32_t index) {
+        if (!within(index)) {
+            const auto after = std::upper_bound(
+                runs_.begin(), runs_.end(), index,
+                [](std::int32_t at, const LineRun& run) { return at < run.index; });
+            if (after == runs_.begin()) return 0;
+            run_ = static_cast<std::size_t>(after - runs_.begin()) - 1;
+        }
+        return runs_[run_].number + (index - runs_[run_].index);
+    }
+
+  private:
+    bool within(std::int32_t index) const {
+        return run_ < runs_.size() && runs_[run_].index <= index &&
+               (run_ + 1 == runs_.size() || index < runs_[run_ + 1].index);
+    }
+
+    const std::vector<LineRun>& runs_;
+    std::size_t run_ = 0;
+};
 
 }  // namespace
 
@@ -84,7 +104,8 @@ LoadSources sourcesFor(PoetSources& sources) {
 }
 
 void finishSources(PoetSources& sources) {
-    const auto convert = [&](std::int32_t& line) { line = fileLine(sources, line); };
+    FileLines lines(sources.runs);
+    const auto convert = [&](std::int32_t& line) { line = lines.of(line); };
     for (std::vector<std::int32_t>* list :
          {&sources.exclamations, &sources.nouns, &sources.templates, &sources.headers,
           &sources.qualityHeaders}) {
@@ -99,7 +120,7 @@ void finishSources(PoetSources& sources) {
         for (std::int32_t& line : group.qualities) convert(line);
     }
     // The lines of the table are needed no more.
-    std::vector<std::int32_t>().swap(sources.numbers);
+    std::vector<LineRun>().swap(sources.runs);
 }
 
 }  // namespace bardolex

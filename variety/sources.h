@@ -17,9 +17,16 @@ struct ReplacedQualities {
     std::vector<std::int32_t> qualities;
 };
 
+// Line `index` of the table and those after it up to the next run follow on
+// in the file from line `number`.
+struct LineRun {
+    std::int32_t index;
+    std::int32_t number;
+};
+
 // The file line (from 1, as bardolex-lint counts) of every entry of a Poet.
 struct PoetSources {
-    std::vector<std::int32_t> numbers;  // of each line of the table, in order
+    std::vector<LineRun> runs;  // of the lines of the table, in order
     std::vector<std::int32_t> exclamations;
     std::vector<std::int32_t> nouns;
     std::vector<std::int32_t> templates;

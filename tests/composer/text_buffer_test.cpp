@@ -31,6 +31,37 @@ TEST(TextBufferTest, GrowsToAtLeastTwiceKeepingItsText) {
     releaseAll(blocks);
 }
 
+// A buffer in its caller's room takes no block until a text passes the room,
+// then the block it was planned to have, or more; the room is never freed.
+TEST(TextBufferTest, ARoomIsLeftForThePlannedBlock) {
+    struct Row {
+        std::int64_t needed;
+        std::int32_t capacity;
+    };
+    const Row rows[] = {{17, 64}, {64, 64}, {65, 128}, {300, 300}};
+    for (const Row& row : rows) {
+        BlockRegistry blocks;
+        char room[16];
+        TextBuffer buffer{};
+        makeTextBufferIn(blocks, room, sizeof room, 64, "No room\n", buffer);
+        EXPECT_EQ(buffer.data, room);
+        EXPECT_STREQ(buffer.data, "");
+        std::strcpy(buffer.data, "abcdefghijklmno");
+        ASSERT_TRUE(reserveText(buffer, 16, 16).ok());
+        EXPECT_EQ(buffer.data, room) << "a text that fits stays in the room";
+        EXPECT_EQ(trackedBlockCount(blocks), 0);
+        ASSERT_TRUE(reserveText(buffer, row.needed, 16).ok()) << row.needed;
+        EXPECT_EQ(buffer.capacity, row.capacity) << row.needed;
+        EXPECT_STREQ(buffer.data, "abcdefghijklmno") << row.needed;
+        EXPECT_EQ(trackedBlockCount(blocks), 1) << row.needed;
+        // Grown once out of the room, it grows as any buffer.
+        ASSERT_TRUE(reserveText(buffer, row.capacity + 1, 16).ok()) << row.needed;
+        EXPECT_EQ(buffer.capacity, 2 * row.capacity) << row.needed;
+        EXPECT_EQ(trackedBlockCount(blocks), 1) << row.needed;
+        releaseAll(blocks);
+    }
+}
+
 TEST(TextBufferTest, GrowthStopsAtTheLargestBlockThatCanBeAskedFor) {
     constexpr std::int64_t kLargest = 2147483647;
     struct Row {

@@ -70,10 +70,10 @@ struct Shape {
 
 // Line counts and widths taken in turn by successive seeds: the defaults,
 // none and negative counts, the narrow widths that break at most once, no
-// width, and widths beyond any line.
+// width, widths beyond any line, and poems of many kilobytes.
 const Shape kShapes[] = {
-    {6, 60}, {0, 60}, {-1, 60}, {1, 0},  {3, 1},          {2, 3},     {13, 80},
-    {6, -1}, {4, 20}, {5, 2},   {7, 45}, {3, 2147483647}, {-6, 2000}, {9, 30},
+    {6, 60}, {0, 60}, {-1, 60}, {1, 0},          {3, 1},     {2, 3},  {13, 80},
+    {6, -1}, {4, 20}, {5, 2},   {3, 2147483647}, {-6, 2000}, {9, 30}, {300, 60},
 };
 
 std::vector<std::string> options(std::uint32_t seed, const Shape& shape) {
@@ -320,16 +320,18 @@ TEST(LibraryTest, MisuseAndNullsAreHandled) {
 
 // The command takes the verb index's six blocks for its poem, after the
 // subject, object and poem buffers; the library takes them once, with the
-// poet. The number of the command's allocation that is the library's
+// poet, and writes a short poem in the call's frame, without the poem
+// buffer. The number of the command's allocation that is the library's
 // `refused`th, counting those of the load and then those of the poem.
 long commandAllocation(long refused, long loadAllocations) {
     constexpr long kIndexBlocks = 6;
-    constexpr long kBuffers = 3;
+    constexpr long kPhraseBuffers = 2;
+    constexpr long kBuffers = kPhraseBuffers + 1;
     const long commandLoad = loadAllocations - kIndexBlocks;
     if (refused <= commandLoad) return refused;
     if (refused <= loadAllocations) return refused + kBuffers;
     const long inPoem = refused - loadAllocations;
-    return commandLoad + (inPoem <= kBuffers ? inPoem : inPoem + kIndexBlocks);
+    return commandLoad + (inPoem <= kPhraseBuffers ? inPoem : inPoem + kIndexBlocks + 1);
 }
 
 // Refusing every allocation of a load, and then of a poem, in turn: each call

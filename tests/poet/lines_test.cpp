@@ -45,6 +45,13 @@ TEST(PrepareLinesTest, AppliesTheTextRules) {
         {"NUL ends the text", std::string("a\nb\0c\n", 6), {"a", "b"}},
         {"CR before comment", "\r;x\nb", {"b"}},
         {"other control bytes are text", "\v\n", {"\v", ""}},
+        {"long lines moved over themselves",
+         ";c\n" + std::string(40, 'x') + "  \n\n" + std::string(17, 'y') + "\n" +
+             std::string(9, 'z') + "\nab",
+         {std::string(40, 'x'), std::string(17, 'y'), std::string(9, 'z'), "ab"}},
+        {"many lines in the last bytes",
+         std::string(30, 'x') + "\na\nb\n;\nc\nd",
+         {std::string(30, 'x'), "a", "b", "c", "d"}},
     };
     for (const Row& row : rows) EXPECT_EQ(prepared(row.text), row.lines) << row.name;
 }
@@ -64,43 +71,6 @@ TEST(PrepareLinesTest, ARefusedTableIsTheFailure) {
     EXPECT_EQ(trackedBlockCount(blocks), 0);
     releaseAll(blocks);
     EXPECT_TRUE(balance.givenBack());
-}
-
-// A visitor sees each line once, in order, with the line count, until it
-// returns false; the walk then stops without a failure.
-TEST(PrepareLinesTest, AVisitorSeesTheLinesUntilItStops) {
-    struct Visits {
-        std::vector<std::string> lines;
-        std::int32_t count = 0;
-        std::int32_t stopAt = 0;
-    };
-    const LineVisitor visit = [](void* context, std::int32_t index, std::int32_t count,
-                                 std::string_view line) {
-        auto& visits = *static_cast<Visits*>(context);
-        EXPECT_EQ(index, static_cast<std::int32_t>(visits.lines.size()));
-        visits.count = count;
-        visits.lines.emplace_back(line);
-        return index != visits.stopAt;
-    };
-    struct Row {
-        std::int32_t stopAt;
-        std::vector<std::string> lines;
-    };
-    const Row rows[] = {
-        {-1, {"a", "b", ""}},
-        {1, {"a", "b"}},
-    };
-    for (const Row& row : rows) {
-        BlockRegistry blocks;
-        std::string text = ";x\na \r\nb\n";
-        LineTable table{};
-        Visits visits;
-        visits.stopAt = row.stopAt;
-        EXPECT_TRUE(prepareLines(blocks, text.data(), visit, &visits, table).ok()) << row.stopAt;
-        EXPECT_EQ(visits.lines, row.lines) << row.stopAt;
-        EXPECT_EQ(visits.count, 3) << row.stopAt;
-        releaseAll(blocks);
-    }
 }
 
 TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
@@ -126,35 +96,57 @@ TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
         const char* name;
         std::string text;
         std::vector<std::int32_t> numbers;
+        std::size_t told;  // how many runs of lines that follow on
     };
+    const std::string longLines = std::string(40, 'x') + "\n" + std::string(20, 'y') + " \n;" +
+                                  std::string(17, 'z') + "\n\t\nq\nr\n";
     const Row rows[] = {
-        {"empty text", "", {1}},
-        {"final feed", "a\nb\n", {1, 2, 3}},
-        {"no final feed", "a\nb", {1, 2}},
-        {"comments and blank lines count", ";x\n\n \t\na\n;y\nb", {4, 6}},
-        {"CR LF", "a\r\n\r\n;\r\nb\r\n", {1, 4, 5}},
-        {"a lone CR ends no line", "a\rb\nc", {1, 2}},
-        {"a dropped last line", "a\n;x", {1, 3}},
-        {"a NUL ends the text", std::string("a\n\nb\0c\nd\n", 9), {1, 3}},
+        {"empty text", "", {1}, 1},
+        {"final feed", "a\nb\n", {1, 2, 3}, 1},
+        {"no final feed", "a\nb", {1, 2}, 1},
+        {"comments and blank lines count", ";x\n\n \t\na\n;y\nb", {4, 6}, 2},
+        {"CR LF", "a\r\n\r\n;\r\nb\r\n", {1, 4, 5}, 2},
+        {"a lone CR ends no line", "a\rb\nc", {1, 2}, 1},
+        {"a dropped last line", "a\n;x", {1, 3}, 2},
+        {"a NUL ends the text", std::string("a\n\nb\0c\nd\n", 9), {1, 3}, 2},
+        {"lines longer than a step", longLines, {1, 2, 5, 6, 7}, 2},
     };
     for (const Row& row : rows) {
         std::string numbered = row.text;
         std::string plain = row.text;
+        struct Told {
+            std::int32_t index;
+            std::int32_t number;
+        };
+        std::vector<Told> told;
         std::vector<std::int32_t> numbers;
         BlockRegistry blocks;
         LineTable withNumbers{};
         LineTable without{};
         ASSERT_TRUE(prepareNumberedLines(
                         blocks, numbered.data(),
-                        LineNumbers{[](void* context, std::int32_t number) {
-                                        static_cast<std::vector<std::int32_t>*>(context)->push_back(
-                                            number);
+                        LineNumbers{[](void* context, std::int32_t index, std::int32_t number) {
+                                        auto& told = *static_cast<std::vector<Told>*>(context);
+                                        told.push_back(Told{index, number});
                                     },
-                                    &numbers},
+                                    &told},
                         withNumbers)
                         .ok());
+        // Every line told or following on from the last one told.
+        ASSERT_FALSE(told.empty()) << row.name;
+        EXPECT_EQ(told[0].index, 0) << row.name;
+        for (std::size_t k = 0; k < told.size(); ++k) {
+            if (k > 0) {
+                EXPECT_GT(told[k].index, told[k - 1].index) << row.name;
+            }
+            const std::int32_t end = k + 1 < told.size() ? told[k + 1].index : withNumbers.count;
+            for (std::int32_t i = told[k].index; i < end; ++i) {
+                numbers.push_back(told[k].number + (i - told[k].index));
+            }
+        }
         ASSERT_TRUE(prepareLines(blocks, plain.data(), without).ok());
         EXPECT_EQ(numbers, row.numbers) << row.name;
+        EXPECT_EQ(told.size(), row.told) << row.name;
         ASSERT_EQ(withNumbers.count, without.count) << row.name;
         for (std::int32_t i = 0; i < without.count; ++i) {
             EXPECT_STREQ(withNumbers.lines[i], without.lines[i]) << row.name << " " << i;
