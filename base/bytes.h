@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bardolex {
 
 // The first `byte` of text[from, size), or `text.size()`. Eight bytes at a
@@ -29,6 +33,31 @@ inline std::size_t findByte(std::string_view text, std::size_t from, char byte) 
     }
     while (from < text.size() && text[from] != byte) ++from;
     return from;
+}
+
+// Bit i set for each byte i of the sixteen at `bytes` that is `byte`; all
+// sixteen must be readable. A step of a scan that looks at sixteen bytes at
+// once, where a call to memchr for each find costs more than most lines.
+inline std::uint32_t byteMask(const char* bytes, char byte) {
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))));
+#else
+    std::uint32_t mask = 0;
+    for (std::uint32_t i = 0; i < 16; ++i)
+        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
+    return mask;
+#endif
+}
+
+// As `byteMask` for the first `size` bytes only, fewer than sixteen: the end
+// of a text, where sixteen cannot be read.
+inline std::uint32_t shortByteMask(const char* bytes, std::size_t size, char byte) {
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
+    return mask;
 }
 
 // Copies `size` bytes from `from` to `to`, which do not overlap, and returns

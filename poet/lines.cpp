@@ -5,10 +5,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/bytes.h"
 #include "base/tracked_memory.h"
 #include "poet/messages.h"
@@ -50,15 +46,7 @@ class LineFeeds {
             if (end_ - step_ < 16) break;
             kept_ = step_;
             step_ += 16;
-#if defined(__SSE2__)
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_));
-            feeds_ = static_cast<std::uint32_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-#else
-            for (std::uint32_t i = 0; i < 16; ++i) {
-                feeds_ |= static_cast<std::uint32_t>(kept_[i] == '\n') << i;
-            }
-#endif
+            feeds_ = byteMask(kept_, '\n');
         }
         // The last few bytes, fewer than a step.
         const char* look = std::max(step_, from);

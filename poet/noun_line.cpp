@@ -1,6 +1,7 @@
 #include "poet/noun_line.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -81,19 +82,38 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
     return Status{};
 }
 
-}  // namespace
-
-namespace {
-
-// `findGenderMarker` for a line whose first "(" is at `open`.
-const GenderMarker* findGenderMarkerFrom(std::string_view line, std::size_t open) {
-    // Every marker begins with "(", so one walk over the line's "(" finds the
-    // earliest marker of the order that occurs anywhere.
-    const GenderMarker* found = nullptr;
-    for (; open < line.size(); open = findByte(line, open + 1, '(')) {
-        const GenderMarker* marker = markerAt(line.substr(open));
+// The earliest marker of the order among those that begin at the "(" of
+// `line` marked in `opens` (bit i for the byte at `at` + i), or `found`.
+const GenderMarker* earliestMarker(std::string_view line, std::size_t at, std::uint32_t opens,
+                                   const GenderMarker* found) {
+    for (; opens != 0; opens &= opens - 1) {
+        const GenderMarker* marker =
+            markerAt(line.substr(at + static_cast<std::size_t>(std::countr_zero(opens))));
         if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
-        if (found == kGenderMarkers) break;
+    }
+    return found;
+}
+
+// The marker that sets the gender of `line`, and where its text ends (its
+// first "(", or its length), looking at sixteen bytes a step while the
+// bytes up to `readable` allow it. Every marker begins with "(", so one walk
+// over the line's "(" finds the earliest marker of the order there is.
+const GenderMarker* scanForMarker(std::string_view line, const char* readable,
+                                  std::size_t& firstOpen) {
+    const GenderMarker* found = nullptr;
+    firstOpen = line.size();
+    for (std::size_t at = 0; at < line.size() && found != kGenderMarkers; at += 16) {
+        const std::size_t left = line.size() - at;
+        const char* bytes = line.data() + at;
+        std::uint32_t opens = readable - bytes >= 16
+                                  ? byteMask(bytes, '(')
+                                  : shortByteMask(bytes, std::min<std::size_t>(left, 16), '(');
+        if (left < 16) opens &= (std::uint32_t{1} << left) - 1;
+        if (opens == 0) continue;
+        if (firstOpen == line.size()) {
+            firstOpen = at + static_cast<std::size_t>(std::countr_zero(opens));
+        }
+        found = earliestMarker(line, at, opens, found);
     }
     return found;
 }
@@ -101,7 +121,8 @@ const GenderMarker* findGenderMarkerFrom(std::string_view line, std::size_t open
 }  // namespace
 
 const GenderMarker* findGenderMarker(std::string_view line) {
-    return findGenderMarkerFrom(line, findByte(line, 0, '('));
+    std::size_t open = 0;
+    return scanForMarker(line, line.data() + line.size(), open);
 }
 
 std::int32_t declaredTypeCount(std::string_view line) {
@@ -117,13 +138,13 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
     return sortDistinct(out, found);
 }
 
-Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, bool inPlace,
-                     std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
-                     const TypeList& types) {
+Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
+                     bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
+                     Noun& noun, const TypeList& types) {
     const std::string_view text(line, length);
     // Every marker begins with "(", where the noun's text ends.
-    const std::size_t open = findByte(text, 0, '(');
-    const GenderMarker* marker = open < length ? findGenderMarkerFrom(text, open) : nullptr;
+    std::size_t open = 0;
+    const GenderMarker* marker = scanForMarker(text, readable, open);
     if (marker == nullptr) {
         return failure(
             {messages::kTroubleOnLine, text, messages::kNoGender, messages::kItWentWrong});

@@ -39,6 +39,7 @@ std::int32_t declaredTypeCount(std::string_view line);
 std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::int32_t* out);
 
 // Fills every field of `noun` from `line`, a prepared line of `length` bytes
+// (the bytes from `line` up to `readable`, at least the line, may be read)
 // whose names discovery has met: `numbers` holds the `TypeSlot::number` of
 // each name on it, left to right. The noun's types, the distinct ones in
 // ascending index order, go to `room`, which has space for one per number
@@ -48,8 +49,8 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 // A line without a gender marker ("Trouble on line:", the line, "Couldnt
 // find genda of noun", "It went wrong") or with fewer than two "/" is the
 // failure returned; so is a refused copy. The line is then as it was.
-Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, bool inPlace,
-                     std::span<const std::int32_t> numbers, std::int32_t* room, Noun& noun,
-                     const TypeList& types);
+Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
+                     bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
+                     Noun& noun, const TypeList& types);
 
 }  // namespace bardolex

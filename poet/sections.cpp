@@ -105,8 +105,11 @@ Status readNounLine(BlockRegistry& blocks, LineTable table, std::int32_t index, 
     std::int32_t* last = how.names.found + how.names.starts[index + 1];
     std::int32_t* out = how.inPlace ? first : room;
     if (!how.inPlace) room += last - first;
-    return parseNounLine(blocks, table.lines[index], lineLength(table, index), how.inPlace,
-                         std::span(first, last), out, noun, types);
+    // A noun or quality line has its section's end after it: every byte
+    // before the last line of the table may be read.
+    return parseNounLine(blocks, table.lines[index], lineLength(table, index),
+                         table.lines[table.count - 1], how.inPlace, std::span(first, last), out,
+                         noun, types);
 }
 
 Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLines how,

@@ -7,10 +7,6 @@
 
 #include "base/tracked_memory.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace bardolex {
 
 namespace {
@@ -226,29 +222,12 @@ struct ChunkMarks {
 };
 
 [[gnu::always_inline]] inline ChunkMarks marksOf(const char* bytes) {
-#if defined(__SSE2__)
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    return ChunkMarks{
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')))),
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())))};
-#else
-    ChunkMarks marks{0, 0};
-    for (std::uint32_t i = 0; i < 16; ++i) {
-        marks.slashes |= static_cast<std::uint32_t>(bytes[i] == '/') << i;
-        marks.ends |= static_cast<std::uint32_t>(bytes[i] == '\0') << i;
-    }
-    return marks;
-#endif
+    return ChunkMarks{byteMask(bytes, '/'), byteMask(bytes, '\0')};
 }
 
 // As `marksOf` for the last bytes of a text, fewer than 16, the last a NUL.
 ChunkMarks lastMarksOf(const char* bytes, std::size_t readable) {
-    ChunkMarks marks{0, 0};
-    for (std::size_t i = 0; i < readable; ++i) {
-        marks.slashes |= static_cast<std::uint32_t>(bytes[i] == '/') << i;
-        marks.ends |= static_cast<std::uint32_t>(bytes[i] == '\0') << i;
-    }
-    return marks;
+    return ChunkMarks{shortByteMask(bytes, readable, '/'), shortByteMask(bytes, readable, '\0')};
 }
 
 // What discovery walks with: the list and the numbers it fills, and the

@@ -103,21 +103,35 @@ LoadSources sourcesFor(PoetSources& sources) {
     return LoadSources{LineNumbers{&number, &sources}, EntrySources{&entries, &sources}};
 }
 
-void finishSources(PoetSources& sources) {
-    FileLines lines(sources.runs);
-    const auto convert = [&](std::int32_t& line) { line = lines.of(line); };
+namespace {
+
+template <typename Convert>
+void convertEach(PoetSources& sources, Convert convert) {
     for (std::vector<std::int32_t>* list :
          {&sources.exclamations, &sources.nouns, &sources.templates, &sources.headers,
           &sources.qualityHeaders}) {
-        for (std::int32_t& line : *list) convert(line);
+        for (std::int32_t& line : *list) line = convert(line);
     }
     for (std::vector<std::int32_t>& group : sources.qualities) {
-        for (std::int32_t& line : group) convert(line);
+        for (std::int32_t& line : group) line = convert(line);
     }
     for (ReplacedQualities& group : sources.replaced) {
-        convert(group.header);
-        convert(group.by);
-        for (std::int32_t& line : group.qualities) convert(line);
+        group.header = convert(group.header);
+        group.by = convert(group.by);
+        for (std::int32_t& line : group.qualities) line = convert(line);
+    }
+}
+
+}  // namespace
+
+void finishSources(PoetSources& sources) {
+    if (sources.runs.size() == 1) {
+        // A file without a comment or a blank line: one shift for every line.
+        const std::int32_t shift = sources.runs[0].number - sources.runs[0].index;
+        convertEach(sources, [shift](std::int32_t line) { return line + shift; });
+    } else {
+        FileLines lines(sources.runs);
+        convertEach(sources, [&](std::int32_t line) { return lines.of(line); });
     }
     // The lines of the table are needed no more.
     std::vector<LineRun>().swap(sources.runs);

@@ -31,10 +31,12 @@ constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::OverNames};
 const char* const kWayNames[] = {"", ", in place", ", in place over the names found"};
 
 // Parses `line` after discovering the names of `context` and of the line,
-// with the `failAt`th allocation of the parse refused (0 for none).
+// with the `failAt`th allocation of the parse refused (0 for none). The line
+// is the text's last, where nothing after it may be read, or `followed` by
+// another line that may.
 Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy,
-             std::int64_t failAt = 0) {
-    std::string text = context + "\n" + line;
+             std::int64_t failAt = 0, bool followed = false) {
+    std::string text = context + "\n" + line + (followed ? "\n" + std::string(40, 'z') : "");
     Parsed parsed;
     const HeapBalance balance;
     BlockRegistry blocks;
@@ -44,15 +46,16 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
     LineTable table{};
     EXPECT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, names)), "");
     EXPECT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
-    const std::int32_t index = table.count - 1;
+    const std::int32_t index = table.count - (followed ? 2 : 1);
     char* last = table.lines[index];
+    const char* readable = followed ? table.lines[index + 1] : last + std::strlen(last);
     std::int32_t* numbers = names.found + names.starts[index];
     std::int32_t room[32];
     Noun noun{};
     Status status;
     {
         const TestAllocations allocations(failAt);
-        status = parseNounLine(blocks, last, std::strlen(last), way != Way::Copy,
+        status = parseNounLine(blocks, last, std::strlen(last), readable, way != Way::Copy,
                                std::span(numbers, names.found + names.starts[index + 1]),
                                way == Way::OverNames ? numbers : room, noun, types);
     }
@@ -106,16 +109,29 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
         {"x(ith) y(i) /a/", "", "x", Gender::I, {"/a/"}},
         {"x(h) (s) (t) (w) (we) /a/", "", "x", Gender::We, {"/a/"}},
         {"x( (she /a/ (the)(they)", "", "x", Gender::They, {"/a/"}},
+        // Markers and their "(" on either side of sixteen bytes of the line.
+        {"abcdefghijklmno(it) /x/", "", "abcdefghijklmno", Gender::It, {"/x/"}},
+        {"abcdefghijklmnop(she) /x/", "", "abcdefghijklmnop", Gender::She, {"/x/"}},
+        {"abcdefghijklm(she) /x/", "", "abcdefghijklm", Gender::She, {"/x/"}},
+        {"a long noun of a text(we) and then (he) /x/",
+         "",
+         "a long noun of a text",
+         Gender::He,
+         {"/x/"}},
+        {"a(i) and a much longer tail /x/ with (she) in it", "", "a", Gender::She, {"/x/"}},
     };
     for (const Row& row : rows) {
         for (const Way way : kWays) {
-            const char* how = kWayNames[static_cast<int>(way)];
-            const Parsed parsed = parse(row.line, row.context, way);
-            EXPECT_EQ(parsed.output, "") << row.line << how;
-            EXPECT_EQ(parsed.text, row.text) << row.line << how;
-            EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
-            EXPECT_EQ(parsed.types, row.types) << row.line << how;
-            EXPECT_EQ(parsed.line, way == Way::Copy ? row.line : row.text) << row.line << how;
+            for (const bool followed : {false, true}) {
+                const std::string how = kWayNames[static_cast<int>(way)] +
+                                        std::string(followed ? ", a line after it" : "");
+                const Parsed parsed = parse(row.line, row.context, way, 0, followed);
+                EXPECT_EQ(parsed.output, "") << row.line << how;
+                EXPECT_EQ(parsed.text, row.text) << row.line << how;
+                EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
+                EXPECT_EQ(parsed.types, row.types) << row.line << how;
+                EXPECT_EQ(parsed.line, way == Way::Copy ? row.line : row.text) << row.line << how;
+            }
         }
     }
 }
