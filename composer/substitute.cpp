@@ -125,20 +125,31 @@ namespace {
 // text with more matches than this: no line of a poem comes near.
 constexpr std::size_t kMaxOnePassMatches = 32;
 
+// Whether `placeholder` (at least two bytes, the first a "*") is at
+// text[at], which holds a "*", with `left` bytes from there.
+bool placeholderAt(std::string_view placeholder, const char* text, std::size_t at,
+                   std::size_t left) {
+    if (left < placeholder.size()) return false;
+    std::size_t same = 1;
+    // Most placeholders are four bytes or five: their first four are one word.
+    if (placeholder.size() >= 4) {
+        std::uint32_t want;
+        std::uint32_t have;
+        std::memcpy(&want, placeholder.data(), sizeof want);
+        std::memcpy(&have, text + at, sizeof have);
+        if (want != have) return false;
+        same = 4;
+    }
+    while (same < placeholder.size() && text[at + same] == placeholder[same]) ++same;
+    return same == placeholder.size();
+}
+
 // The substitution whose placeholder starts at text[at], which holds a "*":
 // the first that matches, as the first to be replaced takes it. Null if none.
 const Substitution* matchAt(std::span<const Substitution> substitutions, const char* text,
                             std::size_t at, std::size_t end) {
-    // Placeholders mostly differ in their second byte, which is compared
-    // first; a star at the text's end starts none.
-    if (end - at < 2) return nullptr;
-    const char second = text[at + 1];
     for (const Substitution& substitution : substitutions) {
-        const std::string_view placeholder = substitution.placeholder;
-        if (placeholder[1] != second || end - at < placeholder.size()) continue;
-        std::size_t same = 2;
-        while (same < placeholder.size() && text[at + same] == placeholder[same]) ++same;
-        if (same == placeholder.size()) return &substitution;
+        if (placeholderAt(substitution.placeholder, text, at, end - at)) return &substitution;
     }
     return nullptr;
 }
