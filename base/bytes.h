@@ -60,6 +60,15 @@ inline std::uint32_t shortByteMask(const char* bytes, std::size_t size, char byt
     return mask;
 }
 
+// As `byteMask` for the bytes of text[at, end), fewer than sixteen, where no
+// byte after `end` may be read: when the text from `begin` holds sixteen, the
+// last sixteen are looked at again, and one at a time otherwise.
+inline std::uint32_t lastByteMask(const char* begin, const char* at, const char* end, char byte) {
+    const auto left = static_cast<std::size_t>(end - at);
+    if (end - begin >= 16) return byteMask(end - 16, byte) >> (16 - left);
+    return shortByteMask(at, left, byte);
+}
+
 // Copies `size` bytes from `from` to `to`, which do not overlap, and returns
 // the end of the copy. Most pieces of a line are a few bytes, where a call to
 // memcpy costs more than they.

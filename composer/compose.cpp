@@ -1,6 +1,7 @@
 #include "composer/compose.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <span>
@@ -140,17 +141,35 @@ Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTab
     return Status{};
 }
 
+// The placeholders of a template, in the order they are replaced.
+constexpr std::array<std::string_view, 5> kPlaceholders = {"*sub", "*psub", "*ref", "*obj",
+                                                           "*pobj"};
+constexpr std::size_t kLongestPlaceholder =
+    std::ranges::max(kPlaceholders, {}, &std::string_view::size).size();
+
+constexpr bool pronounsAreInert() {
+    for (const PronounTable::Row& row :
+         {kPronouns.subject, kPronouns.object, kPronouns.possessive, kPronouns.reflexive}) {
+        for (std::string_view word : row) {
+            if (word.empty() || word.find('*') != std::string_view::npos) return false;
+        }
+    }
+    return true;
+}
+
 // The line of `length` bytes at `start`; sets `length` to its new length.
 Status substitutePlaceholders(TextBuffer& poem, std::int32_t start, const NounPhrase& subject,
                               const NounPhrase& object, std::int32_t& length) {
+    // A pronoun is a word without a star; a noun is the poet's text.
+    static_assert(pronounsAreInert());
     const Substitution substitutions[] = {
-        {"*sub", subject.rendered},
-        {"*psub", pronoun(kPronouns.possessive, subject.gender)},
-        {"*ref", pronoun(kPronouns.reflexive, subject.gender)},
-        {"*obj", object.rendered},
-        {"*pobj", pronoun(kPronouns.possessive, object.gender)},
+        {kPlaceholders[0], subject.rendered},
+        {kPlaceholders[1], pronoun(kPronouns.possessive, subject.gender), true},
+        {kPlaceholders[2], pronoun(kPronouns.reflexive, subject.gender), true},
+        {kPlaceholders[3], object.rendered},
+        {kPlaceholders[4], pronoun(kPronouns.possessive, object.gender), true},
     };
-    return replaceEach(substitutions, poem, start, length);
+    return replaceEach(substitutions, kLongestPlaceholder, poem, start, length);
 }
 
 Status transition(const Poet& poet, RandomSource& random, NounPhrase& subject, NounPhrase& object) {

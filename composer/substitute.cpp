@@ -1,6 +1,7 @@
 #include "composer/substitute.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -210,6 +211,11 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
 
 Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
                    std::int32_t start, std::int32_t& length) {
+    return replaceEach(substitutions, 0, buffer, start, length);
+}
+
+Status replaceEach(std::span<const Substitution> substitutions, std::size_t longest,
+                   TextBuffer& buffer, std::int32_t start, std::int32_t& length) {
     struct Match {
         std::size_t at;
         const Substitution* substitution;
@@ -219,21 +225,28 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
     Match matches[kMaxOnePassMatches];
     std::size_t count = 0;
     std::size_t grownEnd = end;
-    // Needed from the second star on only; most lines hold two or three.
-    std::size_t longest = 0;
+    // Needed from the second star on only, when the caller did not say.
     bool onePass = true;
-    for (std::size_t at = first, last = kNone; onePass && at < end; ++at) {
-        const auto* star = static_cast<const char*>(std::memchr(buffer.data + at, '*', end - at));
-        if (star == nullptr) break;
-        at = static_cast<std::size_t>(star - buffer.data);
-        if (last != kNone && longest == 0) longest = longestPlaceholder(substitutions);
-        onePass = last == kNone || at - last >= longest;
-        last = at;
-        const Substitution* match = matchAt(substitutions, buffer.data, at, end);
-        if (match == nullptr) continue;
-        onePass = onePass && count < kMaxOnePassMatches && isInert(match->replacement);
-        if (onePass) matches[count++] = Match{at, match};
-        grownEnd = grownEnd + match->replacement.size() - match->placeholder.size();
+    // Every star is looked at, sixteen bytes a step: most lines hold three
+    // or four, where a search for each costs a call.
+    const char* const scanned = buffer.data;
+    std::size_t last = kNone;
+    for (std::size_t step = first; onePass && step < end; step += 16) {
+        std::uint32_t stars =
+            end - step >= 16 ? byteMask(scanned + step, '*')
+                             : lastByteMask(scanned + first, scanned + step, scanned + end, '*');
+        for (; onePass && stars != 0; stars &= stars - 1) {
+            const std::size_t at = step + static_cast<std::size_t>(std::countr_zero(stars));
+            if (last != kNone && longest == 0) longest = longestPlaceholder(substitutions);
+            onePass = last == kNone || at - last >= longest;
+            last = at;
+            const Substitution* match = matchAt(substitutions, scanned, at, end);
+            if (match == nullptr) continue;
+            onePass = onePass && count < kMaxOnePassMatches &&
+                      (match->inert || isInert(match->replacement));
+            if (onePass) matches[count++] = Match{at, match};
+            grownEnd = grownEnd + match->replacement.size() - match->placeholder.size();
+        }
     }
     if (!onePass) {
         for (const Substitution& substitution : substitutions) {

@@ -24,6 +24,9 @@ Status replaceAll(std::string_view placeholder, std::string_view replacement, Te
 struct Substitution {
     std::string_view placeholder;
     std::string_view replacement;
+    // The caller knows the replacement is not empty and holds no "*", as a
+    // pronoun's: it is not looked through again at each match.
+    bool inert = false;
 };
 
 // The same as `replaceAll` for each substitution in turn, in a single pass
@@ -38,5 +41,11 @@ Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buff
 // its writer knows), which it sets to the length of the text it leaves.
 Status replaceEach(std::span<const Substitution> substitutions, TextBuffer& buffer,
                    std::int32_t start, std::int32_t& length);
+
+// As the one before, where `longest` is the size of the longest placeholder
+// of `substitutions`, as a caller with fixed placeholders knows; 0 when it
+// is to be found.
+Status replaceEach(std::span<const Substitution> substitutions, std::size_t longest,
+                   TextBuffer& buffer, std::int32_t start, std::int32_t& length);
 
 }  // namespace bardolex

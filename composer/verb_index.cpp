@@ -189,9 +189,44 @@ Status collectFitting(FittingVerbs& fitting, const VerbIndex& index, const Poet&
     return Status{};
 }
 
+namespace {
+
+// Runs walked in step rather than searched: a line's few runs of a few verbs
+// each, where a search over the verb indices costs more than the walk.
+constexpr std::int32_t kMostRunsWalked = 16;
+constexpr std::int32_t kMostVerbsWalked = 64;
+
+// The verb at `position` of the merged runs, taking the lowest next verb of
+// the runs until `position` verbs have gone by.
+std::int32_t walkRuns(std::span<const std::span<const std::int32_t>> runs, std::int32_t position) {
+    std::int32_t taken[kMostRunsWalked] = {};
+    const auto count = static_cast<std::int32_t>(runs.size());
+    for (;; --position) {
+        std::int32_t lowest = -1;
+        for (std::int32_t r = 0; r < count; ++r) {
+            const std::span<const std::int32_t> run = runs[static_cast<std::size_t>(r)];
+            if (static_cast<std::size_t>(taken[r]) == run.size()) continue;
+            if (lowest < 0 || run[static_cast<std::size_t>(taken[r])] <
+                                  runs[static_cast<std::size_t>(lowest)]
+                                      [static_cast<std::size_t>(taken[lowest])]) {
+                lowest = r;
+            }
+        }
+        const std::int32_t verb =
+            runs[static_cast<std::size_t>(lowest)][static_cast<std::size_t>(taken[lowest])];
+        if (position == 0) return verb;
+        ++taken[lowest];
+    }
+}
+
+}  // namespace
+
 const Verb& fittingVerbOfRuns(const FittingVerbs& fitting, const Poet& poet,
                               std::int32_t position) {
     const std::span runs(fitting.runs, static_cast<std::size_t>(fitting.runCount));
+    if (fitting.runCount <= kMostRunsWalked && fitting.verbCount <= kMostVerbsWalked) {
+        return poet.verbs[walkRuns(runs, position)];
+    }
     // The answer lies between the lowest first verb and the highest last one.
     std::int32_t low = runs[0].front();
     std::int32_t high = runs[0].back();

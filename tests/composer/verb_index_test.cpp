@@ -179,6 +179,55 @@ TEST(VerbIndexTest, TheRoomForRunsGrows) {
     releaseAll(blocks);
 }
 
+// The fitting verbs in file order however they are found: a few runs of a
+// few verbs are walked, and many runs or many verbs searched.
+TEST(VerbIndexTest, FittingVerbsOfManyRunsKeepFileOrder) {
+    const char* names[] = {"/a/", "/b/", "/c/", "/d/", "/e/"};
+    for (const int rounds : {2, 40}) {
+        SCOPED_TRACE(rounds);
+        std::string verbs;
+        std::vector<std::string> expected;
+        for (int round = 0; round < rounds; ++round) {
+            for (const char* subject : names) {
+                for (const char* object : names) {
+                    const std::string verb = "*sub " + std::to_string(expected.size()) + " *obj";
+                    verbs += std::string(subject) + (object + 1) + "\n" + verb + "\n";
+                    expected.push_back(verb);
+                }
+            }
+        }
+        BlockRegistry blocks;
+        const Poet& poet = loadText(blocks, poetFile("x(it) /a/b/c/d/e/\n", verbs, ""));
+        VerbIndex index{};
+        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+        FittingVerbs fitting{};
+        ASSERT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
+        std::vector<std::int32_t> subjectTypes;
+        std::vector<std::int32_t> objectTypes;
+        const std::vector<std::string> all(std::begin(names), std::end(names));
+        ASSERT_EQ(rendered(collectFitting(fitting, index, poet, carrying(poet, all, subjectTypes),
+                                          carrying(poet, all, objectTypes))),
+                  "");
+        EXPECT_EQ(fitting.runCount, 25);
+        EXPECT_EQ(fittingInOrder(poet, fitting), expected);
+        // Two runs of many verbs each.
+        std::vector<std::int32_t> fewSubjects;
+        std::vector<std::int32_t> fewObjects;
+        ASSERT_EQ(rendered(collectFitting(fitting, index, poet,
+                                          carrying(poet, {"/a/", "/b/"}, fewSubjects),
+                                          carrying(poet, {"/c/"}, fewObjects))),
+                  "");
+        std::vector<std::string> twoRuns;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::size_t pair = i % 25;
+            if (pair == 2 || pair == 7) twoRuns.push_back(expected[i]);
+        }
+        EXPECT_EQ(fitting.runCount, 2);
+        EXPECT_EQ(fittingInOrder(poet, fitting), twoRuns);
+        releaseAll(blocks);
+    }
+}
+
 // Whether drawing bare nouns again can ever fit a verb: the first verb's
 // types carried, only a later verb's, or no verb's.
 TEST(VerbIndexTest, KnowsWhetherSomePairOfNounsFits) {
