@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -86,9 +85,11 @@ Status fitAfterRepicks(Composition& composition, RandomSource& random, NounPhras
 }
 
 // Writes `parts` into `buffer` at `start`, and sets `written` to their
-// length; the text before `start` is kept.
-Status writeParts(TextBuffer& buffer, std::int32_t start,
-                  std::initializer_list<std::string_view> parts, std::int32_t& written) {
+// length; the text before `start` is kept. The count of parts is the type's,
+// so that the loops over the few a line has unroll.
+template <std::size_t Count>
+Status writeParts(TextBuffer& buffer, std::int32_t start, const std::string_view (&parts)[Count],
+                  std::int32_t& written) {
     std::size_t length = 0;
     for (std::string_view part : parts) length += part.size();
     if (Status status = reserveText(buffer, start + static_cast<std::int64_t>(length) + 1, start);
