@@ -1,6 +1,7 @@
 #include "poet/noun_line.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -13,35 +14,61 @@ namespace bardolex {
 
 namespace {
 
-// The marker that begins `rest`, a text that begins with "(", or null.
-const GenderMarker* markerAt(std::string_view rest) {
-    // Each marker is told by the byte after its "(", but for "(it)" and "(i)".
-    std::size_t candidate = 0;
-    switch (rest.size() > 1 ? rest[1] : '\0') {
+// Which marker a "(" may begin, told by the byte after it (and for "(it)"
+// and "(i)" the one after that), as an index into kGenderMarkers; -1 for none.
+int candidateAt(const char* open, std::size_t left) {
+    switch (left > 1 ? open[1] : '\0') {
         case 'h':
-            candidate = 0;
-            break;
+            return 0;
         case 's':
-            candidate = 1;
-            break;
+            return 1;
         case 'i':
-            candidate = rest.size() > 2 && rest[2] == 't' ? 2 : 4;
-            break;
+            return left > 2 && open[2] == 't' ? 2 : 4;
         case 't':
-            candidate = 3;
-            break;
+            return 3;
         case 'w':
-            candidate = 5;
-            break;
+            return 5;
         default:
-            return nullptr;
+            return -1;
     }
+}
+
+// Each marker's bytes as a little-endian word, and the mask of its bytes.
+struct MarkerWord {
+    std::uint64_t bytes;
+    std::uint64_t mask;
+};
+constexpr std::array<MarkerWord, std::size(kGenderMarkers)> kMarkerWords = [] {
+    std::array<MarkerWord, std::size(kGenderMarkers)> words{};
+    for (std::size_t m = 0; m < words.size(); ++m) {
+        const std::string_view marker = kGenderMarkers[m].marker;
+        for (std::size_t i = 0; i < marker.size(); ++i) {
+            words[m].bytes |= std::uint64_t{static_cast<unsigned char>(marker[i])} << (8 * i);
+            words[m].mask |= std::uint64_t{0xFF} << (8 * i);
+        }
+    }
+    return words;
+}();
+
+// The marker that begins at `open`, a "(" with `left` bytes of the line from
+// it, or null. Where eight bytes may be read from there, the marker's bytes
+// are compared as one word.
+const GenderMarker* markerAt(const char* open, std::size_t left, bool wordReadable) {
+    const int candidate = candidateAt(open, left);
+    if (candidate < 0) return nullptr;
     const GenderMarker* marker = &kGenderMarkers[candidate];
-    // A marker is a few bytes, fewer than a call to compare them costs.
     const std::string_view text = marker->marker;
-    if (rest.size() < text.size()) return nullptr;
+    if (left < text.size()) return nullptr;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (wordReadable) {
+            std::uint64_t word;
+            std::memcpy(&word, open, sizeof word);
+            const MarkerWord& want = kMarkerWords[static_cast<std::size_t>(candidate)];
+            return (word & want.mask) == want.bytes ? marker : nullptr;
+        }
+    }
     for (std::size_t i = 2; i < text.size(); ++i) {
-        if (rest[i] != text[i]) return nullptr;
+        if (open[i] != text[i]) return nullptr;
     }
     return marker;
 }
@@ -82,38 +109,29 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
     return Status{};
 }
 
-// The earliest marker of the order among those that begin at the "(" of
-// `line` marked in `opens` (bit i for the byte at `at` + i), or `found`.
-const GenderMarker* earliestMarker(std::string_view line, std::size_t at, std::uint32_t opens,
-                                   const GenderMarker* found) {
-    for (; opens != 0; opens &= opens - 1) {
-        const GenderMarker* marker =
-            markerAt(line.substr(at + static_cast<std::size_t>(std::countr_zero(opens))));
-        if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
-    }
-    return found;
-}
-
 // The marker that sets the gender of `line`, and where its text ends (its
 // first "(", or its length), looking at sixteen bytes a step while the
 // bytes up to `readable` allow it. Every marker begins with "(", so one walk
 // over the line's "(" finds the earliest marker of the order there is.
 const GenderMarker* scanForMarker(std::string_view line, const char* readable,
                                   std::size_t& firstOpen) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
     const GenderMarker* found = nullptr;
     firstOpen = line.size();
-    for (std::size_t at = 0; at < line.size() && found != kGenderMarkers; at += 16) {
-        const std::size_t left = line.size() - at;
-        const char* bytes = line.data() + at;
-        std::uint32_t opens = readable - bytes >= 16
-                                  ? byteMask(bytes, '(')
-                                  : shortByteMask(bytes, std::min<std::size_t>(left, 16), '(');
+    for (const char* step = begin; step < end && found != kGenderMarkers; step += 16) {
+        const auto left = static_cast<std::size_t>(end - step);
+        std::uint32_t opens = readable - step >= 16
+                                  ? byteMask(step, '(')
+                                  : shortByteMask(step, std::min<std::size_t>(left, 16), '(');
         if (left < 16) opens &= (std::uint32_t{1} << left) - 1;
-        if (opens == 0) continue;
-        if (firstOpen == line.size()) {
-            firstOpen = at + static_cast<std::size_t>(std::countr_zero(opens));
+        for (; opens != 0; opens &= opens - 1) {
+            const char* open = step + std::countr_zero(opens);
+            if (firstOpen == line.size()) firstOpen = static_cast<std::size_t>(open - begin);
+            const GenderMarker* marker =
+                markerAt(open, static_cast<std::size_t>(end - open), readable - open >= 8);
+            if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
         }
-        found = earliestMarker(line, at, opens, found);
     }
     return found;
 }
