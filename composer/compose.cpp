@@ -145,8 +145,12 @@ Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTab
 // The placeholders of a template, in the order they are replaced.
 constexpr std::array<std::string_view, 5> kPlaceholders = {"*sub", "*psub", "*ref", "*obj",
                                                            "*pobj"};
-constexpr std::size_t kLongestPlaceholder =
-    std::ranges::max(kPlaceholders, {}, &std::string_view::size).size();
+constexpr std::size_t kLongestPlaceholder = [] {
+    std::size_t longest = 0;
+    for (std::string_view placeholder : kPlaceholders)
+        longest = std::max(longest, placeholder.size());
+    return longest;
+}();
 
 constexpr bool pronounsAreInert() {
     for (const PronounTable::Row& row :
