@@ -35,6 +35,29 @@ inline std::size_t findByte(std::string_view text, std::size_t from, char byte) 
     return from;
 }
 
+// `byteMask` without vector instructions, for the machines without SSE2
+// (WebAssembly among them): eight bytes a word, the top bit of each byte
+// that equals `byte` found exactly, then the eight gathered by one product.
+inline std::uint32_t wordByteMask(const char* bytes, char byte) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(byte);
+        const auto half = [&](const char* at) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            word ^= pattern;
+            constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+            const std::uint64_t equal = ~(((word & kLow7) + kLow7) | word) & ~kLow7;
+            return static_cast<std::uint32_t>(((equal >> 7) * 0x0102040810204080u) >> 56);
+        };
+        return half(bytes) | half(bytes + 8) << 8;
+    }
+    std::uint32_t mask = 0;
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
+    }
+    return mask;
+}
+
 // Bit i set for each byte i of the sixteen at `bytes` that is `byte`; all
 // sixteen must be readable. A step of a scan that looks at sixteen bytes at
 // once, where a call to memchr for each find costs more than most lines.
@@ -44,10 +67,7 @@ inline std::uint32_t byteMask(const char* bytes, char byte) {
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))));
 #else
-    std::uint32_t mask = 0;
-    for (std::uint32_t i = 0; i < 16; ++i)
-        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
-    return mask;
+    return wordByteMask(bytes, byte);
 #endif
 }
 

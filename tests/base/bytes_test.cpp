@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace bardolex {
@@ -34,6 +35,30 @@ TEST(FindByteTest, OnlyTheByteItselfMatches) {
     EXPECT_EQ(findByte(text, 6, '/'), 7u);
     EXPECT_EQ(findByte(std::string(9, '\xaf'), 0, '/'), 9u);
     EXPECT_EQ(findByte("0123456789(", 0, '('), 10u);
+}
+
+// Both ways of marking a byte in sixteen, the vector one and the word one,
+// mark it exactly: every byte value, alone among others and side by side,
+// the top bit set or not, so that no borrow between bytes marks a neighbour.
+TEST(ByteMaskTest, MarksExactlyTheBytesThatAreTheByte) {
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        for (const char other : {'\0', '\x01', '\x7f', '\x80', '\xff', static_cast<char>(value ^ 1),
+                                 static_cast<char>(value + 1)}) {
+            if (other == byte) continue;
+            for (std::uint32_t want : {0u, 1u, 0x8000u, 0x0180u, 0x5555u, 0xFFFFu, 0x8421u}) {
+                char bytes[16];
+                for (int i = 0; i < 16; ++i) bytes[i] = (want >> i & 1) != 0 ? byte : other;
+                EXPECT_EQ(byteMask(bytes, byte), want) << value << " among " << int{other};
+                EXPECT_EQ(wordByteMask(bytes, byte), want) << value << " among " << int{other};
+                EXPECT_EQ(shortByteMask(bytes, 9, byte), want & 0x1FFu) << value;
+            }
+        }
+    }
+    // The last bytes of a text looked at again from its end.
+    const std::string text = "ab*cdefghijklm*nopq*";
+    EXPECT_EQ(lastByteMask(text.data(), text.data() + 16, text.data() + text.size(), '*'), 0x8u);
+    EXPECT_EQ(lastByteMask(text.data() + 13, text.data() + 14, text.data() + 16, '*'), 0x1u);
 }
 
 // Every size, short and long, is copied whole and nothing after it.
