@@ -113,8 +113,9 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
 // first "(", or its length), looking at sixteen bytes a step while the
 // bytes up to `readable` allow it. Every marker begins with "(", so one walk
 // over the line's "(" finds the earliest marker of the order there is.
-const GenderMarker* scanForMarker(std::string_view line, const char* readable,
-                                  std::size_t& firstOpen) {
+[[gnu::always_inline]] inline const GenderMarker* scanForMarker(std::string_view line,
+                                                                const char* readable,
+                                                                std::size_t& firstOpen) {
     const char* const begin = line.data();
     const char* const end = begin + line.size();
     const GenderMarker* found = nullptr;
@@ -174,9 +175,16 @@ Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, cons
     // A line declares one type for each name it holds.
     const auto declared = static_cast<std::int32_t>(numbers.size());
     if (declared < 1) return failure({messages::kNoTypes, messages::kItWentWrong});
-    // The higher a name's number, the lower its index.
-    std::transform(numbers.begin(), numbers.end(), room,
-                   [&](std::int32_t number) { return typeIndexOf(types, number); });
+    // The higher a name's number, the lower its index. Most lines name one
+    // type or two, too few for a vector loop and the checks it needs.
+    if (declared <= 2) {
+        const std::int32_t last = typeIndexOf(types, numbers.back());
+        room[0] = typeIndexOf(types, numbers.front());
+        room[declared - 1] = last;
+    } else {
+        std::transform(numbers.begin(), numbers.end(), room,
+                       [&](std::int32_t number) { return typeIndexOf(types, number); });
+    }
     noun.types = room;
     noun.typeCount = sortDistinct(room, declared);
     if (inPlace) {

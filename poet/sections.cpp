@@ -99,8 +99,12 @@ Status roomForTypes(BlockRegistry& blocks, NounLines how, std::int32_t first, st
 
 // Reads the noun or quality line `index`; `room` (from `roomForTypes`) moves
 // past its types.
-Status readNounLine(BlockRegistry& blocks, LineTable table, std::int32_t index, NounLines how,
-                    std::int32_t*& room, Noun& noun, const TypeList& types) {
+// Inline in the loops of the nouns and the qualities, which call it for
+// most lines of a file.
+[[gnu::always_inline]] inline Status readNounLine(BlockRegistry& blocks, LineTable table,
+                                                  std::int32_t index, NounLines how,
+                                                  std::int32_t*& room, Noun& noun,
+                                                  const TypeList& types) {
     std::int32_t* first = how.names.found + how.names.starts[index];
     std::int32_t* last = how.names.found + how.names.starts[index + 1];
     std::int32_t* out = how.inPlace ? first : room;
