@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "poet/messages.h"
@@ -140,9 +141,25 @@ Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLi
     return Status{};
 }
 
-Status checkVerbHeader(const char* line, const TypeList& types, const Poet& poet,
-                       VerbHeader& header) {
-    header = readVerbHeader(line, types);
+// `readVerbHeader` from the numbers of the names that discovery met on the
+// header `line`, in order: only the first name can begin at its first byte.
+VerbHeader headerOfNames(const char* line, std::span<const std::int32_t> numbers,
+                         const TypeList& types) {
+    VerbHeader header;
+    std::size_t first = 0;
+    if (line[0] == '/' && !numbers.empty()) {
+        header.subjectType = typeIndexOf(types, numbers[0]);
+        first = 1;
+    }
+    for (const std::int32_t number : numbers.subspan(first)) {
+        header.objectType = std::max(header.objectType, typeIndexOf(types, number));
+    }
+    return header;
+}
+
+Status checkVerbHeader(const char* line, std::span<const std::int32_t> numbers,
+                       const TypeList& types, const Poet& poet, VerbHeader& header) {
+    header = headerOfNames(line, numbers, types);
     if (header.subjectType >= 0 && header.objectType >= 0) return Status{};
     if (header.subjectType >= 0) {
         return couldntLoad({messages::kHeaderSubject, poet.types[header.subjectType].name, "\n",
@@ -179,7 +196,7 @@ Status completeTemplate(BlockRegistry& blocks, Verb& verb) {
 }
 
 Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const TypeList& types,
-                 Poet& poet, const EntrySources* sources) {
+                 const LineNames& names, Poet& poet, const EntrySources* sources) {
     poet.verbCount = countTemplates(table, section);
     if (poet.verbCount == 0) return couldntLoad({messages::kNoVerbs});
     if (Status status = trackedArray(blocks, poet.verbCount, messages::kNoRoomForVerbs, poet.verbs);
@@ -206,7 +223,11 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
         if (!failed.ok()) return;
         if (!isVerbHeader(line)) {
             poet.verbs[made++] = Verb{line, header.subjectType, header.objectType};
-        } else if (Status status = checkVerbHeader(line, types, poet, header); !status.ok()) {
+        } else if (Status status = checkVerbHeader(line,
+                                                   std::span(names.found + names.starts[index],
+                                                             names.found + names.starts[index + 1]),
+                                                   types, poet, header);
+                   !status.ok()) {
             failed = status;
         } else {
             tellRun();
@@ -317,7 +338,8 @@ Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& typ
     if (Status status = checkSection(table, found.verbs, kVerbKeywords); !status.ok()) {
         return status;
     }
-    if (Status status = readVerbs(blocks, table, found.verbs, types, poet, sources); !status.ok()) {
+    if (Status status = readVerbs(blocks, table, found.verbs, types, names, poet, sources);
+        !status.ok()) {
         return status;
     }
     if (Status status = checkSection(table, found.qualities, kQualityKeywords); !status.ok()) {

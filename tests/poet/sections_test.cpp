@@ -91,6 +91,7 @@ TEST(SectionsTest, VerbHeadersNameSubjectAndObject) {
         {"/man/ /woman/", "verb \"*sub a *obj\" /man/ -> /woman/\n"},
         // Of several object candidates, the highest index wins: /man/.
         {"/woman/woman/man/", "verb \"*sub a *obj\" /woman/ -> /man/\n"},
+        {"/woman/man/woman/", "verb \"*sub a *obj\" /woman/ -> /man/\n"},
     };
     for (const Row& row : rows) {
         const std::string model =
