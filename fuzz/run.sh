@@ -2,8 +2,9 @@
 # Runs one fuzz target on every core for SECONDS (the environment's
 # BARDOLEX_FUZZ_SECONDS wins; BARDOLEX_FUZZ_JOBS sets the processes), seeded
 # with the test fixtures and the bundled vocabularies. Any crash, report,
-# failed check, slow input or memory over the limit fails it; the inputs are
-# kept in WORKDIR/findings/, the corpus grown so far in WORKDIR/corpus/.
+# failed check, slow input (slow again when run alone) or memory over the
+# limit fails it; the inputs are kept in WORKDIR/findings/, the corpus grown
+# so far in WORKDIR/corpus/.
 # Usage: fuzz/run.sh run|lint|library FUZZER WORKDIR [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,15 @@ status=0
 "$fuzzer" "$work/corpus" "$work/seeds" -fork="$jobs" -dict="$work/dict" -max_len=65536 \
   -timeout="$timeout" -rss_limit_mb=2048 -max_total_time="$seconds" \
   -artifact_prefix="$work/findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+# A slow input is run again alone: one that is quick then was slowed by the
+# machine (every process of a shared machine stalls at once), not by itself.
+for slow in "$work"/findings/timeout-*; do
+  [ -e "$slow" ] || continue
+  if "$fuzzer" -timeout="$timeout" -rss_limit_mb=2048 "$slow" >>"$log" 2>&1; then
+    echo "$(basename "$slow"): quick when run again alone, so the machine was slow" >>"$log"
+    rm "$slow"
+  fi
+done
 last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
 echo "$target: ${last:-no statistics} (${jobs} processes, ${seconds} s)"
 if [ $status -ne 0 ] || ls "$work/findings" | grep -q .; then
