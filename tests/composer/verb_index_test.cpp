@@ -143,18 +143,28 @@ TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
     releaseAll(blocks);
 }
 
-// Nine pairs of three types, each with its verb: more runs than the first room.
-TEST(VerbIndexTest, TheRoomForRunsGrows) {
+// A verbs section with a header for every pair of `names`, `rounds` times
+// over, each followed by a verb of its own; `expected` gets the verbs in order.
+std::string everyPair(std::span<const char* const> names, int rounds,
+                      std::vector<std::string>& expected) {
     std::string verbs;
-    std::vector<std::string> expected;
-    const char* names[] = {"/a/", "/b/", "/c/"};
-    for (const char* subject : names) {
-        for (const char* object : names) {
-            const std::string verb = "*sub " + std::to_string(expected.size()) + " *obj";
-            verbs += std::string(subject) + (object + 1) + "\n" + verb + "\n";
-            expected.push_back(verb);
+    for (int round = 0; round < rounds; ++round) {
+        for (const char* subject : names) {
+            for (const char* object : names) {
+                const std::string verb = "*sub " + std::to_string(expected.size()) + " *obj";
+                verbs += std::string(subject) + (object + 1) + "\n" + verb + "\n";
+                expected.push_back(verb);
+            }
         }
     }
+    return verbs;
+}
+
+// Nine pairs of three types, each with its verb: more runs than the first room.
+TEST(VerbIndexTest, TheRoomForRunsGrows) {
+    std::vector<std::string> expected;
+    const char* names[] = {"/a/", "/b/", "/c/"};
+    const std::string verbs = everyPair(names, 1, expected);
     BlockRegistry blocks;
     const Poet& poet = loadText(blocks, poetFile("x(it) /a/b/c/\n", verbs, ""));
     VerbIndex index{};
@@ -185,17 +195,8 @@ TEST(VerbIndexTest, FittingVerbsOfManyRunsKeepFileOrder) {
     const char* names[] = {"/a/", "/b/", "/c/", "/d/", "/e/"};
     for (const int rounds : {2, 40}) {
         SCOPED_TRACE(rounds);
-        std::string verbs;
         std::vector<std::string> expected;
-        for (int round = 0; round < rounds; ++round) {
-            for (const char* subject : names) {
-                for (const char* object : names) {
-                    const std::string verb = "*sub " + std::to_string(expected.size()) + " *obj";
-                    verbs += std::string(subject) + (object + 1) + "\n" + verb + "\n";
-                    expected.push_back(verb);
-                }
-            }
-        }
+        const std::string verbs = everyPair(names, rounds, expected);
         BlockRegistry blocks;
         const Poet& poet = loadText(blocks, poetFile("x(it) /a/b/c/d/e/\n", verbs, ""));
         VerbIndex index{};
