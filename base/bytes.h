@@ -35,6 +35,15 @@ inline std::size_t findByte(std::string_view text, std::size_t from, char byte) 
     return from;
 }
 
+// As `byteMask` for the first `size` bytes only, at most sixteen: the end of
+// a text, where sixteen cannot be read.
+inline std::uint32_t shortByteMask(const char* bytes, std::size_t size, char byte) {
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
+    return mask;
+}
+
 // `byteMask` without vector instructions, for the machines without SSE2
 // (WebAssembly among them): eight bytes a word, the top bit of each byte
 // that equals `byte` found exactly, then the eight gathered by one product.
@@ -51,11 +60,7 @@ inline std::uint32_t wordByteMask(const char* bytes, char byte) {
         };
         return half(bytes) | half(bytes + 8) << 8;
     }
-    std::uint32_t mask = 0;
-    for (std::uint32_t i = 0; i < 16; ++i) {
-        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
-    }
-    return mask;
+    return shortByteMask(bytes, 16, byte);
 }
 
 // Bit i set for each byte i of the sixteen at `bytes` that is `byte`; all
@@ -71,15 +76,6 @@ inline std::uint32_t byteMask(const char* bytes, char byte) {
 #endif
 }
 
-// As `byteMask` for the first `size` bytes only, fewer than sixteen: the end
-// of a text, where sixteen cannot be read.
-inline std::uint32_t shortByteMask(const char* bytes, std::size_t size, char byte) {
-    std::uint32_t mask = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        mask |= static_cast<std::uint32_t>(bytes[i] == byte) << i;
-    return mask;
-}
-
 // As `byteMask` for the bytes of text[at, end), fewer than sixteen, where no
 // byte after `end` may be read: when the text from `begin` holds sixteen, the
 // last sixteen are looked at again, and one at a time otherwise.
@@ -89,31 +85,28 @@ inline std::uint32_t lastByteMask(const char* begin, const char* at, const char*
     return shortByteMask(at, left, byte);
 }
 
+// Copies a piece of `Width` to twice `Width` bytes as its first and its last
+// `Width`, which may overlap: both are read before either is written.
+template <std::size_t Width>
+inline void copyEnds(char* to, const char* from, std::size_t size) {
+    char head[Width];
+    char tail[Width];
+    std::memcpy(head, from, Width);
+    std::memcpy(tail, from + size - Width, Width);
+    std::memcpy(to, head, Width);
+    std::memcpy(to + size - Width, tail, Width);
+}
+
 // Copies `size` bytes from `from` to `to`, which do not overlap, and returns
 // the end of the copy. Most pieces of a line are a few bytes, where a call to
 // memcpy costs more than they.
 inline char* copyPiece(char* to, const char* from, std::size_t size) {
     if (size >= 8 && size <= 16) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
+        copyEnds<8>(to, from, size);
     } else if (size >= 4 && size < 8) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
+        copyEnds<4>(to, from, size);
     } else if (size > 16 && size <= 32) {
-        char head[16];
-        char tail[16];
-        std::memcpy(head, from, 16);
-        std::memcpy(tail, from + size - 16, 16);
-        std::memcpy(to, head, 16);
-        std::memcpy(to + size - 16, tail, 16);
+        copyEnds<16>(to, from, size);
     } else if (size > 32) {
         std::memcpy(to, from, size);
     } else {

@@ -209,13 +209,25 @@ void bardolex_close(bardolex_poet* poet) {
     delete poet;
 }
 
-int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
-                     char** poem, size_t* length, char** message) {
+namespace {
+
+// Sets the out-pointers of a call on a poet as a failure leaves them; false
+// for a null poet or result pointer, which is BARDOLEX_MISUSE. Inline: it is
+// part of the fixed cost of every poem.
+[[gnu::always_inline]] inline bool startCall(const bardolex_poet* poet, char** out,
+                                             std::size_t* length, char** message) {
     if (message != nullptr) *message = nullptr;
     if (length != nullptr) *length = 0;
-    if (poem == nullptr) return BARDOLEX_MISUSE;
-    *poem = nullptr;
-    if (poet == nullptr) return BARDOLEX_MISUSE;
+    if (out == nullptr) return false;
+    *out = nullptr;
+    return poet != nullptr;
+}
+
+}  // namespace
+
+int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
+                     char** poem, size_t* length, char** message) {
+    if (!startCall(poet, poem, length, message)) return BARDOLEX_MISUSE;
     using namespace bardolex;
     // A poem's small blocks (the phrase buffers, the room for fitting verbs)
     // fit in the call's own frame; only the poem buffer is a heap request.
@@ -236,11 +248,7 @@ int bardolex_compose(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
 
 int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, int32_t width,
                      char** json, size_t* json_length, char** message) {
-    if (message != nullptr) *message = nullptr;
-    if (json_length != nullptr) *json_length = 0;
-    if (json == nullptr) return BARDOLEX_MISUSE;
-    *json = nullptr;
-    if (poet == nullptr) return BARDOLEX_MISUSE;
+    if (!startCall(poet, json, json_length, message)) return BARDOLEX_MISUSE;
     bardolex::BlockRegistry blocks;
     int result = BARDOLEX_OK;
     try {
@@ -264,11 +272,7 @@ int bardolex_explain(const bardolex_poet* poet, uint32_t seed, int32_t lines, in
 
 int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines, int32_t width,
                    char** json, size_t* json_length, char** message) {
-    if (message != nullptr) *message = nullptr;
-    if (json_length != nullptr) *json_length = 0;
-    if (json == nullptr) return BARDOLEX_MISUSE;
-    *json = nullptr;
-    if (poet == nullptr) return BARDOLEX_MISUSE;
+    if (!startCall(poet, json, json_length, message)) return BARDOLEX_MISUSE;
     try {
         bardolex::Variety variety;
         const bardolex::Status status = bardolex::measureVariety(

@@ -1,6 +1,7 @@
 #include "variety/sources.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -71,30 +72,31 @@ void number(void* context, std::int32_t index, std::int32_t line) {
 }
 
 // The file lines of table lines, looked up one after another: most lists
-// are in table order, so the run of the line before is tried first.
+// are in table order, so the run of the line before is tried first, as the
+// table lines [from, to) and the shift that makes them file lines.
 class FileLines {
   public:
     explicit FileLines(const std::vector<LineRun>& runs) : runs_(runs) {}
 
     std::int32_t of(std::int32_t index) {
-        if (!within(index)) {
+        if (index < from_ || index >= to_) {
             const auto after = std::upper_bound(
                 runs_.begin(), runs_.end(), index,
                 [](std::int32_t at, const LineRun& run) { return at < run.index; });
             if (after == runs_.begin()) return 0;
-            run_ = static_cast<std::size_t>(after - runs_.begin()) - 1;
+            const LineRun& run = after[-1];
+            from_ = run.index;
+            to_ = after == runs_.end() ? std::numeric_limits<std::int32_t>::max() : after->index;
+            shift_ = run.number - run.index;
         }
-        return runs_[run_].number + (index - runs_[run_].index);
+        return index + shift_;
     }
 
   private:
-    bool within(std::int32_t index) const {
-        return run_ < runs_.size() && runs_[run_].index <= index &&
-               (run_ + 1 == runs_.size() || index < runs_[run_ + 1].index);
-    }
-
     const std::vector<LineRun>& runs_;
-    std::size_t run_ = 0;
+    std::int32_t from_ = 0;
+    std::int32_t to_ = 0;  // an empty run until the first lookup
+    std::int32_t shift_ = 0;
 };
 
 }  // namespace
@@ -126,7 +128,8 @@ void convertEach(PoetSources& sources, Convert convert) {
 
 void finishSources(PoetSources& sources) {
     if (sources.runs.size() == 1) {
-        // A file without a comment or a blank line: one shift for every line.
+        // A file without a comment or a blank line: one shift for every line,
+        // a loop the compiler makes a vector one.
         const std::int32_t shift = sources.runs[0].number - sources.runs[0].index;
         convertEach(sources, [shift](std::int32_t line) { return line + shift; });
     } else {

@@ -11,36 +11,18 @@
 #include <vector>
 
 #include "bardolex/bardolex.h"
+#include "support/given.h"
 #include "support/program.h"
 
 namespace bardolex {
 namespace {
 
-struct Result {
-    int status = 0;
-    std::string text;  // the poem, or the document
-    std::string message;
-};
-
-Result compose(const bardolex_poet* poet, std::uint32_t seed, std::int32_t lines,
-               std::int32_t width, bool explain) {
-    char* text = nullptr;
-    char* message = nullptr;
-    std::size_t length = 0;
-    Result result;
-    result.status = explain ? bardolex_explain(poet, seed, lines, width, &text, &length, &message)
-                            : bardolex_compose(poet, seed, lines, width, &text, &length, &message);
-    if (text != nullptr) result.text.assign(text, length);
-    if (message != nullptr) result.message = message;
-    bardolex_free(text);
-    bardolex_free(message);
-    return result;
-}
-
-bardolex_poet* load(const std::string& file) {
-    bardolex_poet* poet = nullptr;
-    EXPECT_EQ(bardolex_load(file.data(), file.size(), &poet, nullptr), BARDOLEX_OK);
-    return poet;
+Given compose(const bardolex_poet* poet, std::uint32_t seed, std::int32_t lines, std::int32_t width,
+              bool explain) {
+    return take([&](char** text, std::size_t* length, char** message) {
+        return explain ? bardolex_explain(poet, seed, lines, width, text, length, message)
+                       : bardolex_compose(poet, seed, lines, width, text, length, message);
+    });
 }
 
 // What each line of a poet file is, by the sections its keywords make: the
@@ -79,15 +61,15 @@ TEST(ExplainTest, TheLinesAreThePoemAndEachEntryIsOfItsKind) {
          {"poet.txt", "examples/sea.txt", "examples/city.txt", "tests/fixtures/sweep-poem.txt"}) {
         const std::string file = sourceFile(name);
         const auto kinds = kindsOfLines(file);
-        bardolex_poet* poet = load(file);
+        bardolex_poet* poet = loadPoet(file);
         for (std::uint32_t seed : {0u, 1u, 77u, 2147483725u, 4294967295u}) {
             for (std::int32_t lines : {-1, 0, 1, 6, 40}) {
                 for (std::int32_t width : {60, 0, 17, -1}) {
                     const std::string where = std::string(name) + " -S" + std::to_string(seed) +
                                               " -L" + std::to_string(lines) + " -W" +
                                               std::to_string(width);
-                    const Result poem = compose(poet, seed, lines, width, false);
-                    const Result explained = compose(poet, seed, lines, width, true);
+                    const Given poem = compose(poet, seed, lines, width, false);
+                    const Given explained = compose(poet, seed, lines, width, true);
                     ASSERT_EQ(explained.status, poem.status) << where;
                     const auto document = nlohmann::json::parse(explained.text);
                     EXPECT_EQ(document["number"], bardolex_number(seed)) << where;
@@ -122,8 +104,8 @@ TEST(ExplainTest, TheLinesAreThePoemAndEachEntryIsOfItsKind) {
 // second, "weeps" on line 13 under the header on line 11. 407355683 is 83
 // modulo 100: no exclamation.
 TEST(ExplainTest, AOneLinePoemTracedByHand) {
-    bardolex_poet* poet = load(sourceFile("tests/fixtures/sweep-poem.txt"));
-    const Result explained = compose(poet, 1, 1, 60, true);
+    bardolex_poet* poet = loadPoet(sourceFile("tests/fixtures/sweep-poem.txt"));
+    const Given explained = compose(poet, 1, 1, 60, true);
     bardolex_close(poet);
     ASSERT_EQ(explained.status, BARDOLEX_OK);
     EXPECT_EQ(nlohmann::json::parse(explained.text), nlohmann::json::parse(R"({
@@ -144,9 +126,9 @@ TEST(ExplainTest, OneEntryOfEachKind) {
         "&NOUNS\nthe king(he) /person/\n&ENDNOUNS\n"                  // 4-6
         "&VERBS\n/person/person/\n*sub greets *obj\n&ENDVERBS\n"      // 7-10
         "&QUALITIES\n/person/\nheart(it) /person/\n&ENDQUALITIES\n";  // 11-14
-    bardolex_poet* poet = load(file);
+    bardolex_poet* poet = loadPoet(file);
     for (std::uint32_t seed = 0; seed < 200; ++seed) {
-        const Result poem = compose(poet, seed, 8, -1, false);
+        const Given poem = compose(poet, seed, 8, -1, false);
         const auto document = nlohmann::json::parse(compose(poet, seed, 8, -1, true).text);
         std::size_t at = 0;
         for (const auto& line : document["lines"]) {
@@ -187,9 +169,9 @@ TEST(ExplainTest, AFailureIsComposesFailure) {
     const std::string file =
         "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\nthe rose(it) /thing/\n&ENDNOUNS\n"
         "&VERBS\n/person/person/\n*sub greets *obj\n&ENDVERBS\n&QUALITIES\n&ENDQUALITIES\n";
-    bardolex_poet* poet = load(file);
-    const Result poem = compose(poet, 5, 6, 60, false);
-    const Result explained = compose(poet, 5, 6, 60, true);
+    bardolex_poet* poet = loadPoet(file);
+    const Given poem = compose(poet, 5, 6, 60, false);
+    const Given explained = compose(poet, 5, 6, 60, true);
     EXPECT_EQ(poem.status, BARDOLEX_ERROR);
     EXPECT_EQ(explained.status, BARDOLEX_ERROR);
     EXPECT_EQ(explained.message, "Couldnt find nouns to fit any verb\n");

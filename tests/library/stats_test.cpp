@@ -14,42 +14,24 @@
 
 #include "bardolex/bardolex.h"
 #include "support/capture.h"
+#include "support/given.h"
 #include "support/program.h"
 #include "variety/vocabularies.h"
 
 namespace bardolex {
 namespace {
 
-struct Result {
-    int status = 0;
-    std::string json;
-    std::size_t length = 0;
-    std::string message;
-};
-
-Result stats(const bardolex_poet* poet, std::uint32_t samples, std::int32_t lines,
-             std::int32_t width) {
-    char* json = nullptr;
-    char* message = nullptr;
-    Result result;
-    result.status = bardolex_stats(poet, samples, lines, width, &json, &result.length, &message);
-    if (json != nullptr) result.json.assign(json, result.length);
-    if (message != nullptr) result.message = message;
-    bardolex_free(json);
-    bardolex_free(message);
-    return result;
+Given stats(const bardolex_poet* poet, std::uint32_t samples, std::int32_t lines,
+            std::int32_t width) {
+    return take([&](char** json, std::size_t* length, char** message) {
+        return bardolex_stats(poet, samples, lines, width, json, length, message);
+    });
 }
 
-bardolex_poet* load(const std::string& file) {
-    bardolex_poet* poet = nullptr;
-    EXPECT_EQ(bardolex_load(file.data(), file.size(), &poet, nullptr), BARDOLEX_OK);
-    return poet;
-}
-
-nlohmann::json parsed(const Result& result) {
+nlohmann::json parsed(const Given& result) {
     EXPECT_EQ(result.status, BARDOLEX_OK) << result.message;
-    EXPECT_TRUE(result.json.ends_with("}\n"));
-    return nlohmann::json::parse(result.json);
+    EXPECT_TRUE(result.text.ends_with("}\n"));
+    return nlohmann::json::parse(result.text);
 }
 
 // The entries of the lone king that never appear, whatever the sample: the
@@ -65,7 +47,7 @@ const char* const kLoneKingEntries =
     R"({"template": 2, "noun": 3, "quality": 2, "exclamation": 1})";
 
 TEST(LibraryStatsTest, TheLoneKingCountedByHand) {
-    bardolex_poet* poet = load(kLoneKing);
+    bardolex_poet* poet = loadPoet(kLoneKing);
     for (const std::int32_t width : {60, 8, -1}) {
         // The width breaks "The king sees the king" at 8 but changes no figure.
         nlohmann::json document = parsed(stats(poet, 10000, 6, width));
@@ -95,7 +77,7 @@ TEST(LibraryStatsTest, TheLoneKingCountedByHand) {
 // Without lines, or without poems, nothing appears: the entries the rules
 // allow are rare, the others as ever.
 TEST(LibraryStatsTest, NothingComposedLeavesEveryEntryUnseen) {
-    bardolex_poet* poet = load(kLoneKing);
+    bardolex_poet* poet = loadPoet(kLoneKing);
     const std::string never = R"([
         {"line": 3, "kind": "exclamation", "reason": "rare"},
         {"line": 6, "kind": "noun", "reason": "rare"},
@@ -148,7 +130,7 @@ TEST(LibraryStatsTest, TheFiguresOfThePoemsComposed) {
     for (const std::string& file :
          {sourceFile("poet.txt"), sourceFile("examples/sea.txt"), sourceFile("examples/city.txt"),
           std::string(kLoneKing), std::string(kUnownedClaw)}) {
-        bardolex_poet* poet = load(file);
+        bardolex_poet* poet = loadPoet(file);
         for (const auto& [samples, lines, width] :
              {std::tuple{400u, 6, 60}, std::tuple{150u, 20, 17}, std::tuple{1u, 1, 60}}) {
             std::set<std::string> poems;
@@ -226,7 +208,7 @@ TEST(LibraryStatsTest, LintReportsTheSameFigures) {
                 EXPECT_EQ(entry.contains("why"), entry["reason"] == "rules") << entry.dump();
                 entry.erase("why");
             }
-            bardolex_poet* poet = load(file);
+            bardolex_poet* poet = loadPoet(file);
             EXPECT_EQ(reported, parsed(stats(poet, samples, 6, 60)))
                 << file.substr(0, 40) << " " << option;
             bardolex_close(poet);
@@ -235,11 +217,11 @@ TEST(LibraryStatsTest, LintReportsTheSameFigures) {
 }
 
 TEST(LibraryStatsTest, FailuresAreComposesAndMisuseIsTold) {
-    bardolex_poet* poet = load(kNoPoem);
-    const Result failed = stats(poet, 10, 6, 60);
+    bardolex_poet* poet = loadPoet(kNoPoem);
+    const Given failed = stats(poet, 10, 6, 60);
     EXPECT_EQ(failed.status, BARDOLEX_ERROR);
     EXPECT_EQ(failed.message, "Couldnt find nouns to fit any verb\n");
-    EXPECT_EQ(failed.json, "");
+    EXPECT_EQ(failed.text, "");
     EXPECT_EQ(failed.length, 0u);
     // No poem, no failure.
     EXPECT_EQ(stats(poet, 0, 6, 60).status, BARDOLEX_OK);
@@ -256,30 +238,30 @@ TEST(LibraryStatsTest, FailuresAreComposesAndMisuseIsTold) {
 // bardolex_compose gives it; every block of the call is given back, and the
 // next call works as usual.
 TEST(LibraryMemoryTest, StatsRefusedAllocationsAreErrorValues) {
-    bardolex_poet* poet = load(kLoneKing);
+    bardolex_poet* poet = loadPoet(kLoneKing);
     std::int64_t total = 0;
     std::string whole;
     {
         TestAllocations counting;
-        whole = stats(poet, 3, 2, 10).json;
+        whole = stats(poet, 3, 2, 10).text;
         total = counting.count();
     }
     ASSERT_GT(total, 0);
     for (std::int64_t refused = 1; refused <= total; ++refused) {
         const HeapBalance balance;
-        Result failed;
+        Given failed;
         {
             TestAllocations allocations(refused);
             failed = stats(poet, 3, 2, 10);
         }
         EXPECT_EQ(failed.status, BARDOLEX_ERROR) << refused;
-        EXPECT_EQ(failed.json, "") << refused;
+        EXPECT_EQ(failed.text, "") << refused;
         EXPECT_TRUE(failed.message.starts_with("Couldnt allocate ") ||
                     failed.message.find("\nCouldnt allocate ") != std::string::npos)
             << refused << ": " << failed.message;
         EXPECT_TRUE(failed.message.ends_with(" bytes\nRan out of memory\n")) << failed.message;
         EXPECT_TRUE(balance.givenBack()) << refused;
-        EXPECT_EQ(stats(poet, 3, 2, 10).json, whole) << refused;
+        EXPECT_EQ(stats(poet, 3, 2, 10).text, whole) << refused;
     }
     bardolex_close(poet);
 }
