@@ -146,8 +146,8 @@ void checkVerbs(const PreparedFile& file, const Structure& structure, Vocabulary
     // The templates under a faulty header, or above the first, belong to no
     // verb that is known.
     std::ptrdiff_t group = -1;
-    walkVerbBody(file.table, section, templates, [&](Index index) {
-        if (!isVerbHeader(file.table.lines[index])) {
+    walkVerbBody(file.table, section, templates, [&](Index index, bool isHeader) {
+        if (!isHeader) {
             checkTemplate(file, index, findings);
             if (group >= 0) ++vocabulary.verbs[static_cast<std::size_t>(group)].templates;
         } else if (const std::optional<VerbHeader> header =

@@ -1,11 +1,13 @@
 #include "poet/sections.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "poet/messages.h"
 #include "poet/noun_line.h"
 
@@ -172,15 +174,49 @@ Status checkVerbHeader(const char* line, std::span<const std::int32_t> numbers,
     return couldntLoad({messages::kBadVerbHeader});
 }
 
+// What completion needs of a template: the placeholders it holds and its
+// length, found in one walk of sixteen bytes a step, where two searches and
+// a measure each walk it again. Every byte before `readable` may be read.
+struct TemplateShape {
+    bool subject;
+    bool object;
+    std::size_t length;
+};
+
+TemplateShape shapeOf(const char* text, const char* readable) {
+    TemplateShape shape{false, false, 0};
+    // A "*" with fewer than three bytes after it meets the NUL before a
+    // match, so the bytes compared are always the template's.
+    const auto at = [&](const char* star) {
+        shape.subject = shape.subject || (star[1] == 's' && star[2] == 'u' && star[3] == 'b');
+        shape.object = shape.object || (star[1] == 'o' && star[2] == 'b' && star[3] == 'j');
+    };
+    const char* step = text;
+    for (; readable - step >= 16; step += 16) {
+        std::uint32_t stars = byteMask(step, '*');
+        const std::uint32_t ends = byteMask(step, '\0');
+        if (ends != 0) stars &= (ends & (0 - ends)) - 1;
+        for (; stars != 0; stars &= stars - 1) at(step + std::countr_zero(stars));
+        if (ends != 0) {
+            shape.length = static_cast<std::size_t>(step + std::countr_zero(ends) - text);
+            return shape;
+        }
+    }
+    for (; *step != '\0'; ++step) {
+        if (*step == '*') at(step);
+    }
+    shape.length = static_cast<std::size_t>(step - text);
+    return shape;
+}
+
 // A template always names its subject and its object: the missing ones are
 // put at its front and at its end. The template's line stays as it was.
-Status completeTemplate(BlockRegistry& blocks, Verb& verb) {
-    const bool hasSubject = namesSubject(verb.text);
-    const bool hasObject = namesObject(verb.text);
-    if (hasSubject && hasObject) return Status{};
-    const std::string_view front = hasSubject ? "" : kSubjectFront;
-    const std::string_view middle = verb.text;
-    const std::string_view back = hasObject ? "" : kObjectBack;
+Status completeTemplate(BlockRegistry& blocks, Verb& verb, const char* readable) {
+    const TemplateShape shape = shapeOf(verb.text, readable);
+    if (shape.subject && shape.object) return Status{};
+    const std::string_view front = shape.subject ? "" : kSubjectFront;
+    const std::string_view middle(verb.text, shape.length);
+    const std::string_view back = shape.object ? "" : kObjectBack;
     const std::size_t length = front.size() + middle.size() + back.size();
     char* text = nullptr;
     if (Status status = trackedArray(blocks, static_cast<std::int64_t>(length) + 1,
@@ -218,10 +254,10 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
         tell(sources, EntryKind::Header, 0, runStart, made - runStart, headerLine);
     };
     Status failed;
-    walkVerbBody(table, section, poet.verbCount, [&](std::int32_t index) {
+    walkVerbBody(table, section, poet.verbCount, [&](std::int32_t index, bool isHeader) {
         const char* line = table.lines[index];
         if (!failed.ok()) return;
-        if (!isVerbHeader(line)) {
+        if (!isHeader) {
             poet.verbs[made++] = Verb{line, header.subjectType, header.objectType};
         } else if (Status status = checkVerbHeader(line,
                                                    std::span(names.found + names.starts[index],
@@ -237,8 +273,12 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     });
     if (!failed.ok()) return failed;
     tellRun();
+    // Every template has the section's end after it.
+    const char* const readable = table.lines[table.count - 1];
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
-        if (Status status = completeTemplate(blocks, poet.verbs[i]); !status.ok()) return status;
+        if (Status status = completeTemplate(blocks, poet.verbs[i], readable); !status.ok()) {
+            return status;
+        }
     }
     return Status{};
 }

@@ -46,15 +46,17 @@ inline bool isQualityLine(const char* line) { return std::strchr(line, '(') != n
 // The number of templates in the verbs body; 0 when it ends before it starts.
 std::int32_t countTemplates(LineTable table, Section section);
 
-// Calls line(index) for every body line that the loader reads, in order: from
-// the first body line to the last template, so that a header after the last
-// template is never read. `templates` is `countTemplates` of the section.
+// Calls line(index, header) for every body line that the loader reads, in
+// order: from the first body line to the last template, so that a header
+// after the last template is never read. `header` is `isVerbHeader` of the
+// line. `templates` is `countTemplates` of the section.
 template <typename Line>
 void walkVerbBody(LineTable table, Section section, std::int32_t templates, Line line) {
     std::int32_t made = 0;
     for (std::int32_t index = section.start + 1; made < templates; ++index) {
-        if (!isVerbHeader(table.lines[index])) ++made;
-        line(index);
+        const bool header = isVerbHeader(table.lines[index]);
+        if (!header) ++made;
+        line(index, header);
     }
 }
 
