@@ -30,9 +30,18 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 
 // Eight bytes a step, every byte counted: names are hashed millions of times
 // in a large file, and hashing them byte by byte was a good part of loading.
+// Most names are four to sixteen bytes: two words that may overlap hash
+// them, through two products whose high halves (which `hashOf` folds into
+// the low) depend on every byte.
 std::size_t hashName(std::string_view name) {
     const char* bytes = name.data();
     std::size_t left = name.size();
+    if (left >= 4 && left <= 16) {
+        const std::uint64_t first = left >= 8 ? load64(bytes) : load32(bytes);
+        const std::uint64_t last = left >= 8 ? load64(bytes + left - 8) : load32(bytes + left - 4);
+        return static_cast<std::size_t>(((first ^ left) * 0x9E3779B97F4A7C15u ^ last) *
+                                        0xC2B2AE3D27D4EB4Fu);
+    }
     std::uint64_t hash = mix(0x243F6A8885A308D3u, left);
     for (; left > 8; bytes += 8, left -= 8) hash = mix(hash, load64(bytes));
     // The last one to eight bytes, read as two words that may overlap.
