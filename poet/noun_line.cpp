@@ -157,9 +157,15 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
     return sortDistinct(out, found);
 }
 
-Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
-                     bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
-                     Noun& noun, const TypeList& types) {
+namespace {
+
+// `parseNounLine`, inline in the loop of `parseNounLines`, which most lines
+// of a file go through.
+[[gnu::always_inline]] inline Status parseOne(BlockRegistry& blocks, char* line, std::size_t length,
+                                              const char* readable, bool inPlace,
+                                              std::span<const std::int32_t> numbers,
+                                              std::int32_t* room, Noun& noun,
+                                              const TypeList& types) {
     const std::string_view text(line, length);
     // Every marker begins with "(", where the noun's text ends.
     std::size_t open = 0;
@@ -191,6 +197,35 @@ Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, cons
         // A type name may run past the "(", so the line is cut only now.
         line[open] = '\0';
         noun.text = line;
+    }
+    return Status{};
+}
+
+}  // namespace
+
+Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
+                     bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
+                     Noun& noun, const TypeList& types) {
+    return parseOne(blocks, line, length, readable, inPlace, numbers, room, noun, types);
+}
+
+Status parseNounLines(BlockRegistry& blocks, LineTable table, std::int32_t first,
+                      std::int32_t count, const LineNames& names, bool inPlace, std::int32_t* room,
+                      Noun* nouns, const TypeList& types) {
+    // Noun and quality lines have their section's end after them: every
+    // byte before the last line of the table may be read.
+    const char* const readable = table.lines[table.count - 1];
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t index = first + i;
+        std::int32_t* from = names.found + names.starts[index];
+        std::int32_t* to = names.found + names.starts[index + 1];
+        std::int32_t* out = inPlace ? from : room;
+        if (!inPlace) room += to - from;
+        if (Status status = parseOne(blocks, table.lines[index], lineLength(table, index), readable,
+                                     inPlace, std::span(from, to), out, nouns[i], types);
+            !status.ok()) {
+            return status;
+        }
     }
     return Status{};
 }

@@ -9,6 +9,7 @@
 
 #include "base/status.h"
 #include "base/tracked_memory.h"
+#include "poet/lines.h"
 #include "poet/model.h"
 #include "poet/types.h"
 
@@ -52,5 +53,15 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
                      bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
                      Noun& noun, const TypeList& types);
+
+// Parses the `count` noun or quality lines of `table` from line `first` on
+// into `nouns`, each as `parseNounLine` parses it, with the numbers that
+// discovery left in `names`. The lines are followed by their section's end.
+// With `inPlace` their types take the place of their numbers; otherwise
+// they go to `room`, one for each number of the lines. The first failure
+// is returned; the nouns before it are filled.
+Status parseNounLines(BlockRegistry& blocks, LineTable table, std::int32_t first,
+                      std::int32_t count, const LineNames& names, bool inPlace, std::int32_t* room,
+                      Noun* nouns, const TypeList& types);
 
 }  // namespace bardolex

@@ -100,25 +100,6 @@ Status roomForTypes(BlockRegistry& blocks, NounLines how, std::int32_t first, st
     return count > 0 ? trackedArray(blocks, count, nullptr, room) : Status{};
 }
 
-// Reads the noun or quality line `index`; `room` (from `roomForTypes`) moves
-// past its types.
-// Inline in the loops of the nouns and the qualities, which call it for
-// most lines of a file.
-[[gnu::always_inline]] inline Status readNounLine(BlockRegistry& blocks, LineTable table,
-                                                  std::int32_t index, NounLines how,
-                                                  std::int32_t*& room, Noun& noun,
-                                                  const TypeList& types) {
-    std::int32_t* first = how.names.found + how.names.starts[index];
-    std::int32_t* last = how.names.found + how.names.starts[index + 1];
-    std::int32_t* out = how.inPlace ? first : room;
-    if (!how.inPlace) room += last - first;
-    // A noun or quality line has its section's end after it: every byte
-    // before the last line of the table may be read.
-    return parseNounLine(blocks, table.lines[index], lineLength(table, index),
-                         table.lines[table.count - 1], how.inPlace, std::span(first, last), out,
-                         noun, types);
-}
-
 Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLines how,
                  const TypeList& types, Poet& poet, const EntrySources* sources) {
     poet.nounCount = section.bodyLength();
@@ -132,12 +113,10 @@ Status readNouns(BlockRegistry& blocks, LineTable table, Section section, NounLi
         !status.ok()) {
         return status;
     }
-    for (std::int32_t i = 0; i < poet.nounCount; ++i) {
-        if (Status status =
-                readNounLine(blocks, table, section.start + 1 + i, how, room, poet.nouns[i], types);
-            !status.ok()) {
-            return status;
-        }
+    if (Status status = parseNounLines(blocks, table, section.start + 1, poet.nounCount, how.names,
+                                       how.inPlace, room, poet.nouns, types);
+        !status.ok()) {
+        return status;
     }
     tell(sources, EntryKind::Noun, 0, 0, poet.nounCount, section.start + 1);
     return Status{};
@@ -312,14 +291,13 @@ Status readQualities(BlockRegistry& blocks, LineTable table, Section section, No
             failed = status;
             return;
         }
-        for (std::int32_t i = 0; i < owner.qualityCount && failed.ok(); ++i) {
-            if (Status status =
-                    readNounLine(blocks, table, line + 1 + i, how, room, owner.qualities[i], types);
-                !status.ok()) {
-                failed = status;
-            }
+        if (Status status = parseNounLines(blocks, table, line + 1, owner.qualityCount, how.names,
+                                           how.inPlace, room, owner.qualities, types);
+            !status.ok()) {
+            failed = status;
+            return;
         }
-        if (failed.ok()) tell(sources, EntryKind::Quality, type, 0, owner.qualityCount, line + 1);
+        tell(sources, EntryKind::Quality, type, 0, owner.qualityCount, line + 1);
     });
     return failed;
 }
