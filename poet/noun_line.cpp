@@ -83,6 +83,18 @@ std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
         if (types[0] > types[1]) std::swap(types[0], types[1]);
         return 2;
     }
+    if (count == 3) {
+        std::int32_t low = std::min(types[0], types[1]);
+        std::int32_t high = std::max(types[0], types[1]);
+        const std::int32_t mid = std::clamp(types[2], low, high);
+        low = std::min(low, types[2]);
+        high = std::max(high, types[2]);
+        std::int32_t kept = 0;
+        types[kept++] = low;
+        if (mid != low) types[kept++] = mid;
+        if (high != mid) types[kept++] = high;
+        return kept;
+    }
     constexpr std::int32_t kFew = 16;
     if (count > kFew) {
         std::sort(types, types + count);

@@ -98,6 +98,17 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
         // A name written twice is one type.
         {"x(it) /animal/animal/", "", "x", Gender::It, {"/animal/"}},
         {"x(it) /a/b/a/", "", "x", Gender::It, {"/b/", "/a/"}},
+        // Three names, the most lines have, in every order and with repeats.
+        {"x(it) /a/b/c/", "/a/b/c/", "x", Gender::It, {"/c/", "/b/", "/a/"}},
+        {"x(it) /a/c/b/", "/a/b/c/", "x", Gender::It, {"/c/", "/b/", "/a/"}},
+        {"x(it) /b/a/c/", "/a/b/c/", "x", Gender::It, {"/c/", "/b/", "/a/"}},
+        {"x(it) /b/c/a/", "/a/b/c/", "x", Gender::It, {"/c/", "/b/", "/a/"}},
+        {"x(it) /c/a/b/", "/a/b/c/", "x", Gender::It, {"/c/", "/b/", "/a/"}},
+        {"x(it) /c/b/a/", "/a/b/c/", "x", Gender::It, {"/c/", "/b/", "/a/"}},
+        {"x(it) /b/b/a/", "/a/b/c/", "x", Gender::It, {"/b/", "/a/"}},
+        {"x(it) /a/b/b/", "/a/b/c/", "x", Gender::It, {"/b/", "/a/"}},
+        {"x(it) /c/a/a/", "/a/b/c/", "x", Gender::It, {"/c/", "/a/"}},
+        {"x(it) /a/a/a/", "/a/b/c/", "x", Gender::It, {"/a/"}},
         // More names than a line usually holds.
         {"x(it) /a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/a/",
          "",
