@@ -49,10 +49,11 @@ const describe = (value) => (value === null ? 'null' : Array.isArray(value) ? 'a
 
 // The trailing options of a call (`{ bytes: true }`, lint's `{ report:
 // false }`), when they are there.
+const noOptions = Object.freeze({});
 function takeOptions(args, position) {
   const last = args[position];
   if (isObject(last) && (typeof last.bytes === 'boolean' || typeof last.report === 'boolean')) return last;
-  return {};
+  return noOptions;
 }
 
 function asBytes(text, what) {
