@@ -33,7 +33,7 @@ export TMPDIR="$PWD/$work/tmp"
 log="$work/fuzz.log"
 status=0
 "$fuzzer" "$work/corpus" "$work/seeds" -fork="$jobs" -dict="$work/dict" -max_len=65536 \
-  -timeout="$timeout" -rss_limit_mb=2048 -max_total_time="$seconds" \
+  -timeout="$timeout" -timeout_exitcode=70 -rss_limit_mb=2048 -max_total_time="$seconds" \
   -artifact_prefix="$work/findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
 # A slow input is run again alone: one that is quick then was slowed by the
 # machine (every process of a shared machine stalls at once), not by itself.
@@ -44,6 +44,12 @@ for slow in "$work"/findings/timeout-*; do
     rm "$slow"
   fi
 done
+# libFuzzer ends with its timeout status (70) after a slow input; when every
+# slow input was the machine's, that is no fault.
+if [ $status -eq 70 ] && ! ls "$work/findings" | grep -q .; then
+  echo "every slow input was quick alone: the fuzzer's timeout status is not a fault" >>"$log"
+  status=0
+fi
 last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
 echo "$target: ${last:-no statistics} (${jobs} processes, ${seconds} s)"
 if [ $status -ne 0 ] || ls "$work/findings" | grep -q .; then
