@@ -90,7 +90,10 @@ double commandRun(const char* binary, const char* file, int runs) {
 
 }  // namespace
 
-// Microseconds a poem for seeds 0 to count - 1, after a thousand poems.
+// Microseconds a poem for seeds 0 to count - 1, after poems for a third of a
+// second, as bench/wasm_poems.mjs warms up.
+constexpr double kWarmUpSeconds = 0.3;
+
 int timePoems(const char* file, long count) {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -109,7 +112,9 @@ int timePoems(const char* file, long count) {
         bardolex_free(made);
         return length;
     };
-    for (std::uint32_t seed = 0; seed < 1000; ++seed) poem(seed);
+    for (const Clock::time_point warm = Clock::now(); secondsSince(warm) < kWarmUpSeconds;) {
+        for (std::uint32_t seed = 0; seed < 1000; ++seed) poem(seed);
+    }
     std::size_t bytes = 0;
     const Clock::time_point start = Clock::now();
     for (long seed = 0; seed < count; ++seed) bytes += poem(static_cast<std::uint32_t>(seed));
