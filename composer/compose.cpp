@@ -48,13 +48,14 @@ PreviousPhrase remember(const NounPhrase& phrase) {
     return PreviousPhrase{phrase.nounIndex, phrase.quality};
 }
 
-// What one poem's lines share: the verb index and the fitting verbs of the
-// current line.
+// What one poem's lines share: the verb index, the fitting verbs of the
+// current line and the kept lengths of texts.
 struct Composition {
     BlockRegistry& blocks;
     const Poet& poet;
     VerbIndex index;
     FittingVerbs fitting;
+    const TextLengths* lengths;  // null: each text is measured where it is used
 };
 
 // Collects the verbs that fit the phrases, drawing both phrases again while
@@ -114,24 +115,26 @@ PhraseSource sourceOf(const NounPhrase& phrase, PreviousPhrase previous) {
 // Sets `phrase.rendered` for this line. A pronoun or a bare noun is not
 // copied; a noun too long for the phrase's buffer is, so that the buffer
 // grows (or its refusal is the failure) as when every phrase was written.
-Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated) {
+Status writePhrase(NounPhrase& phrase, PreviousPhrase previous, const PronounTable::Row& repeated,
+                   const Composition& composition) {
     if (repeats(phrase, previous)) {
         phrase.rendered = pronoun(repeated, phrase.gender);  // shorter than any buffer
         return Status{};
     }
     std::int32_t length = 0;
     if (phrase.quality != nullptr) {
-        if (Status status = writeParts(
-                *phrase.text, 0,
-                {pronoun(kPronouns.possessive, phrase.ownerGender), " ", phrase.quality->text},
-                length);
+        if (Status status = writeParts(*phrase.text, 0,
+                                       {pronoun(kPronouns.possessive, phrase.ownerGender), " ",
+                                        qualityText(composition.lengths, composition.poet,
+                                                    phrase.qualityType, *phrase.quality)},
+                                       length);
             !status.ok()) {
             return status;
         }
         phrase.rendered = {phrase.text->data, static_cast<std::size_t>(length)};
         return Status{};
     }
-    phrase.rendered = phrase.noun->text;
+    phrase.rendered = nounText(composition.lengths, composition.poet, phrase.nounIndex);
     if (phrase.rendered.size() < static_cast<std::size_t>(phrase.text->capacity)) {
         return Status{};
     }
@@ -196,8 +199,8 @@ Status transition(const Poet& poet, RandomSource& random, NounPhrase& subject, N
 }  // namespace
 
 Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
-                   const VerbIndex* index, PoemShape shape, RandomSource& random,
-                   const PoemTrace* trace) {
+                   const VerbIndex* index, const TextLengths* lengths, PoemShape shape,
+                   RandomSource& random, const PoemTrace* trace) {
     NounPhrase subject{};
     NounPhrase object{};
     subject.text = &buffers.subject;
@@ -206,7 +209,7 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
     pickNoun(poet, random, object);
     PreviousPhrase previousSubject;
     PreviousPhrase previousObject;
-    Composition composition{blocks, poet, {}, {}};
+    Composition composition{blocks, poet, {}, {}, lengths};
     if (index != nullptr) {
         composition.index = *index;
     } else if (Status status = indexVerbs(blocks, poet, composition.index); !status.ok()) {
@@ -226,25 +229,27 @@ Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet
             return status;
         }
         const Verb& verb = fittingVerb(composition.fitting, poet, randomBelow(random, count));
-        const char* exclamation = nullptr;
         std::int32_t exclamationIndex = -1;
         if (randomBelow(random, 100) <= kExclamationAtMost) {
             exclamationIndex = randomBelow(random, poet.exclamationCount);
-            exclamation = poet.exclamations[exclamationIndex];
         }
-        if (Status status = writePhrase(object, previousObject, kPronouns.object); !status.ok()) {
-            return status;
-        }
-        if (Status status = writePhrase(subject, previousSubject, kPronouns.subject);
+        if (Status status = writePhrase(object, previousObject, kPronouns.object, composition);
             !status.ok()) {
             return status;
         }
+        if (Status status = writePhrase(subject, previousSubject, kPronouns.subject, composition);
+            !status.ok()) {
+            return status;
+        }
+        const std::string_view verbLine = verbText(lengths, poet, verb);
         // The line's length is carried from step to step, never measured.
         std::int32_t lineLength = 0;
-        if (Status status =
-                exclamation != nullptr
-                    ? writeParts(poem, length, {exclamation, " ", verb.text, kLineEnd}, lineLength)
-                    : writeParts(poem, length, {verb.text, kLineEnd}, lineLength);
+        if (Status status = exclamationIndex >= 0
+                                ? writeParts(poem, length,
+                                             {exclamationText(lengths, poet, exclamationIndex), " ",
+                                              verbLine, kLineEnd},
+                                             lineLength)
+                                : writeParts(poem, length, {verbLine, kLineEnd}, lineLength);
             !status.ok()) {
             return status;
         }

@@ -9,6 +9,7 @@
 #include "base/tracked_memory.h"
 #include "composer/random.h"
 #include "composer/text_buffer.h"
+#include "composer/text_lengths.h"
 #include "composer/verb_index.h"
 #include "poet/model.h"
 
@@ -68,13 +69,15 @@ struct PoemTrace {
 // Writes the poem into `buffers.poem` as one NUL-terminated text of
 // `buffers.poemLength` bytes, drawing every choice from `random`, with the
 // poet's verb index (`indexVerbs`) as a caller that composes many poems from
-// one poet keeps it, or null to build one. Its own blocks are taken in
+// one poet keeps it, or null to build one, and the lengths of its texts as
+// such a caller keeps them, or null to measure each text where it is
+// used. Its own blocks are taken in
 // `blocks`. When no pair of nouns can take any verb, or a line finds none in
 // a million re-picks, returns the failure "Couldnt find nouns to fit any
 // verb\n"; a refused block is the failure of its allocation. `trace`, unless
 // null, is told each line as it is written.
 Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
-                   const VerbIndex* index, PoemShape shape, RandomSource& random,
-                   const PoemTrace* trace = nullptr);
+                   const VerbIndex* index, const TextLengths* lengths, PoemShape shape,
+                   RandomSource& random, const PoemTrace* trace = nullptr);
 
 }  // namespace bardolex

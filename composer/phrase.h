@@ -16,10 +16,11 @@ namespace bardolex {
 struct NounPhrase {
     std::int32_t nounIndex;
     const Noun* noun;
-    const Noun* quality;  // null for a bare noun
-    TextBuffer* text;     // where a phrase with a quality is written for a line
-    Gender gender;        // the quality's when one is attached
-    Gender ownerGender;   // always the noun's
+    const Noun* quality;       // null for a bare noun
+    std::int32_t qualityType;  // the type whose quality it is
+    TextBuffer* text;          // where a phrase with a quality is written for a line
+    Gender gender;             // the quality's when one is attached
+    Gender ownerGender;        // always the noun's
     std::int32_t typeCount;
     const std::int32_t* types;  // the quality's when one is attached
     // The phrase as the current line says it: in `text`, or the bytes of

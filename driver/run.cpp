@@ -50,7 +50,8 @@ Status run(BlockRegistry& blocks, std::span<const char* const> arguments, const 
 
     RandomSource random;
     seed(random, settings.seed);
-    if (Status status = composePoem(blocks, buffers, *poet, nullptr, settings.shape, random);
+    if (Status status =
+            composePoem(blocks, buffers, *poet, nullptr, nullptr, settings.shape, random);
         !status.ok()) {
         return status;
     }

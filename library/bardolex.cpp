@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "base/tracked_memory.h"
 #include "composer/compose.h"
 #include "composer/random.h"
+#include "composer/text_lengths.h"
 #include "composer/verb_index.h"
 #include "driver/run.h"
 #include "library/explain.h"
@@ -32,6 +35,11 @@ struct bardolex_poet {
     // as the command builds it: a refusal of one of its blocks thus fails the
     // load, with the lines the command writes when it is refused later.
     bardolex::VerbIndex index;
+    // The lengths of the poet's texts, kept as poems measure them; shared
+    // by the threads that write poems from it.
+    std::unique_ptr<bardolex::KeptLength[]> lengthRoom;
+    std::unique_ptr<std::int32_t[]> qualityStarts;
+    bardolex::TextLengths lengths;
     bardolex::PoetSources sources;  // where each entry comes from, for explaining and measuring
 };
 
@@ -89,6 +97,15 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     } else {
         try {
             finishSources(made->sources);
+            const Poet& loaded = *made->poet;
+            const std::size_t texts = textCount(loaded);
+            made->lengthRoom = std::make_unique<KeptLength[]>(texts);
+            made->qualityStarts =
+                std::make_unique<std::int32_t[]>(static_cast<std::size_t>(loaded.typeCount));
+            made->lengths = textLengthsIn(
+                std::span(made->lengthRoom.get(), texts),
+                std::span(made->qualityStarts.get(), static_cast<std::size_t>(loaded.typeCount)),
+                loaded);
         } catch (const std::bad_alloc&) {
             result = BARDOLEX_NOMEM;
         }
@@ -119,8 +136,8 @@ Status composeIn(BlockRegistry& blocks, const bardolex_poet& poet, std::uint32_t
     makeTextBufferIn(blocks, room, kPoemBuffer, buffers.poem);
     RandomSource random;
     bardolex::seed(random, seed);
-    return composePoem(blocks, buffers, *poet.poet, &poet.index, PoemShape{lines, width}, random,
-                       trace);
+    return composePoem(blocks, buffers, *poet.poet, &poet.index, &poet.lengths,
+                       PoemShape{lines, width}, random, trace);
 }
 
 // Hands `bytes` to `*out` and `*length` (when not null): BARDOLEX_OK, or

@@ -335,8 +335,8 @@ Status measureVariety(const Poet& poet, const VerbIndex& index, const PoetSource
         seed(random, poemSeed);
         {
             ReleasedAtEnd poemBlocks;
-            status = composePoem(poemBlocks.blocks, buffers, poet, &index, settings.shape, random,
-                                 &trace);
+            status = composePoem(poemBlocks.blocks, buffers, poet, &index, nullptr, settings.shape,
+                                 random, &trace);
         }
         if (!status.ok()) return status;
         const std::string_view poem(buffers.poem.data, std::strlen(buffers.poem.data));

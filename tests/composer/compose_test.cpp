@@ -71,7 +71,7 @@ Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
     Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
     if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
     if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
-    if (status.ok()) status = composePoem(blocks, buffers, poet, index, shape, random);
+    if (status.ok()) status = composePoem(blocks, buffers, poet, index, nullptr, shape, random);
     Composed composed{rendered(status), status.ok() ? buffers.poem.data : ""};
     // The length the composer tells is the poem's.
     if (status.ok()) {

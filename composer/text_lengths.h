@@ -1,0 +1,76 @@
+// The lengths of a Poet's texts, kept beside it by a caller that writes many
+// poems from it, so that a text is measured once rather than by every line
+// that uses it. Each length is filled the first time a poem needs it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "poet/model.h"
+
+namespace bardolex {
+
+// Threads that share a Poet share its lengths: whichever measures a text
+// first stores its length, always the same value, so relaxed atomics are
+// enough. One holds the length plus one, and 0 until the text is measured:
+// a room of them starts as zeros.
+using KeptLength = std::atomic<std::int32_t>;
+
+// Its pointers are to lengths that a poem may fill in, so a const
+// TextLengths is all a poem needs.
+struct TextLengths {
+    KeptLength* exclamations;
+    KeptLength* nouns;
+    KeptLength* verbs;
+    KeptLength* qualities;  // type t's from qualityStarts[t] on
+    const std::int32_t* qualityStarts;
+};
+
+// How many texts `poet` holds, one length each.
+std::size_t textCount(const Poet& poet);
+
+// Lays the lengths of `poet` out in `room`, which holds at least
+// `textCount(poet)` of them, all 0, with where each type's qualities start in
+// `starts`, one number a type. Both outlive the use of the result.
+TextLengths textLengthsIn(std::span<KeptLength> room, std::span<std::int32_t> starts,
+                          const Poet& poet);
+
+// `text`, its length taken from `kept` or measured and stored there; measured
+// every time when `kept` is null.
+inline std::string_view keptText(KeptLength* kept, const char* text) {
+    if (kept == nullptr) return text;
+    std::int32_t held = kept->load(std::memory_order_relaxed);
+    if (held == 0) {
+        held = static_cast<std::int32_t>(std::strlen(text)) + 1;
+        kept->store(held, std::memory_order_relaxed);
+    }
+    return {text, static_cast<std::size_t>(held - 1)};
+}
+
+// The texts of `poet`, by their place in it; `lengths` may be null.
+inline std::string_view exclamationText(const TextLengths* lengths, const Poet& poet,
+                                        std::int32_t index) {
+    return keptText(lengths != nullptr ? &lengths->exclamations[index] : nullptr,
+                    poet.exclamations[index]);
+}
+inline std::string_view nounText(const TextLengths* lengths, const Poet& poet, std::int32_t index) {
+    return keptText(lengths != nullptr ? &lengths->nouns[index] : nullptr, poet.nouns[index].text);
+}
+inline std::string_view verbText(const TextLengths* lengths, const Poet& poet, const Verb& verb) {
+    return keptText(lengths != nullptr ? &lengths->verbs[&verb - poet.verbs] : nullptr, verb.text);
+}
+// `quality` is one of the qualities of type `type`.
+inline std::string_view qualityText(const TextLengths* lengths, const Poet& poet, std::int32_t type,
+                                    const Noun& quality) {
+    return keptText(lengths != nullptr
+                        ? &lengths->qualities[lengths->qualityStarts[type] +
+                                              (&quality - poet.types[type].qualities)]
+                        : nullptr,
+                    quality.text);
+}
+
+}  // namespace bardolex
