@@ -9,13 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "support/capture.h"
 #include "support/model.h"
 #include "support/poets.h"
+#include "support/program.h"
 
 namespace bardolex {
 
@@ -63,7 +67,7 @@ struct Composed {
 // One poem in buffers of their usual first sizes, every block of it in a
 // registry of its own that is given back before it returns.
 Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
-                     std::uint32_t seedValue) {
+                     std::uint32_t seedValue, const TextLengths* lengths = nullptr) {
     BlockRegistry blocks;
     PoemBuffers buffers{};
     RandomSource random;
@@ -71,7 +75,7 @@ Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
     Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
     if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
     if (status.ok()) status = makeTextBuffer(blocks, kPoemBuffer, buffers.poem);
-    if (status.ok()) status = composePoem(blocks, buffers, poet, index, nullptr, shape, random);
+    if (status.ok()) status = composePoem(blocks, buffers, poet, index, lengths, shape, random);
     Composed composed{rendered(status), status.ok() ? buffers.poem.data : ""};
     // The length the composer tells is the poem's.
     if (status.ok()) {
@@ -81,8 +85,23 @@ Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
     return composed;
 }
 
+// The lengths of a poet's texts, kept as a caller that composes many poems
+// keeps them: none measured yet.
+struct KeptLengths {
+    explicit KeptLengths(const Poet& poet)
+        : room(std::make_unique<KeptLength[]>(textCount(poet))),
+          starts(std::make_unique<std::int32_t[]>(static_cast<std::size_t>(poet.typeCount))),
+          lengths(textLengthsIn(std::span(room.get(), textCount(poet)),
+                                std::span(starts.get(), static_cast<std::size_t>(poet.typeCount)),
+                                poet)) {}
+    std::unique_ptr<KeptLength[]> room;
+    std::unique_ptr<std::int32_t[]> starts;
+    TextLengths lengths;
+};
+
 // The poem with the index that the composer builds, checked against the one
-// with an index built first, as a caller that keeps it does.
+// with an index built first and the texts' lengths kept, as a caller that
+// keeps them does.
 Composed compose(const std::string& poetText, PoemShape shape, std::uint32_t seedValue) {
     const HeapBalance balance;
     BlockRegistry blocks;
@@ -90,7 +109,8 @@ Composed compose(const std::string& poetText, PoemShape shape, std::uint32_t see
     const Composed composed = composeOnce(poet, nullptr, shape, seedValue);
     VerbIndex index{};
     EXPECT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-    const Composed indexed = composeOnce(poet, &index, shape, seedValue);
+    const KeptLengths kept(poet);
+    const Composed indexed = composeOnce(poet, &index, shape, seedValue, &kept.lengths);
     EXPECT_EQ(indexed.output, composed.output);
     EXPECT_EQ(indexed.poem, composed.poem);
     releaseAll(blocks);
@@ -348,6 +368,49 @@ TEST(ComposeTest, ANounLongerThanItsBufferGrowsIt) {
     EXPECT_EQ(refused("Couldnt allocate space for subject string\nCouldnt allocate 512 bytes\n"
                       "Ran out of memory\n"),
               1);
+    releaseAll(blocks);
+}
+
+// Poems from the bundled vocabulary, whose types hold qualities of their
+// own, with the lengths of its texts kept from poem to poem: they change no
+// byte, and each length kept is its text's.
+TEST(ComposeTest, KeptLengthsAreTheTextsLengthsAndChangeNoPoem) {
+    BlockRegistry blocks;
+    const Poet& poet = loadText(blocks, sourceFile("poet.txt"));
+    VerbIndex index{};
+    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+    const KeptLengths kept(poet);
+    const PoemShape shape{6, 40};
+    for (std::uint32_t seedValue = 0; seedValue < 300; ++seedValue) {
+        ASSERT_EQ(composeOnce(poet, &index, shape, seedValue, &kept.lengths).poem,
+                  composeOnce(poet, &index, shape, seedValue).poem)
+            << "seed " << seedValue;
+    }
+
+    const TextLengths& lengths = kept.lengths;
+    std::size_t measured = 0;
+    const auto check = [&](const KeptLength& length, const char* text) {
+        if (length.load() == 0) return;
+        ++measured;
+        EXPECT_EQ(static_cast<std::size_t>(length.load() - 1), std::strlen(text)) << text;
+    };
+    for (std::int32_t i = 0; i < poet.exclamationCount; ++i)
+        check(lengths.exclamations[i], poet.exclamations[i]);
+    for (std::int32_t i = 0; i < poet.nounCount; ++i) check(lengths.nouns[i], poet.nouns[i].text);
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) check(lengths.verbs[i], poet.verbs[i].text);
+    std::int32_t qualities = 0;
+    for (std::int32_t type = 0; type < poet.typeCount; ++type) {
+        EXPECT_EQ(lengths.qualityStarts[type], qualities);
+        for (std::int32_t i = 0; i < poet.types[type].qualityCount; ++i) {
+            check(lengths.qualities[qualities + i], poet.types[type].qualities[i].text);
+        }
+        qualities += poet.types[type].qualityCount;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(poet.exclamationCount + poet.nounCount + poet.verbCount +
+                                       qualities),
+              textCount(poet));
+    // The poems measured most of the verbs.
+    EXPECT_GT(measured, static_cast<std::size_t>(poet.verbCount) / 2);
     releaseAll(blocks);
 }
 
