@@ -293,7 +293,7 @@ int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines, i
     try {
         bardolex::Variety variety;
         const bardolex::Status status = bardolex::measureVariety(
-            *poet->poet, poet->index, poet->sources,
+            *poet->poet, poet->index, &poet->lengths, poet->sources,
             bardolex::SampleSettings{samples, bardolex::PoemShape{lines, width}}, variety);
         if (!status.ok()) return bardolex::fail(status, message);
         return bardolex::giveOut(bardolex::varietyJson(variety) + "\n", json, json_length);

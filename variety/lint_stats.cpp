@@ -142,8 +142,8 @@ FileVariety measureFile(std::string_view name, std::string_view bytes,
     Variety variety;
     Status status = indexVerbs(loaded.blocks, *poet, index);
     if (status.ok()) {
-        status =
-            measureVariety(*poet, index, sources, SampleSettings{samples, PoemShape{}}, variety);
+        status = measureVariety(*poet, index, nullptr, sources,
+                                SampleSettings{samples, PoemShape{}}, variety);
     }
     if (!status.ok()) {
         // The message is copied before the blocks it may point into go.

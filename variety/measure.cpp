@@ -290,8 +290,8 @@ std::string_view entryClassName(EntryClass kind) {
     return "exclamation";
 }
 
-Status measureVariety(const Poet& poet, const VerbIndex& index, const PoetSources& sources,
-                      SampleSettings settings, Variety& variety) {
+Status measureVariety(const Poet& poet, const VerbIndex& index, const TextLengths* lengths,
+                      const PoetSources& sources, SampleSettings settings, Variety& variety) {
     variety = Variety{};
     variety.settings = settings;
     Used used;
@@ -335,7 +335,7 @@ Status measureVariety(const Poet& poet, const VerbIndex& index, const PoetSource
         seed(random, poemSeed);
         {
             ReleasedAtEnd poemBlocks;
-            status = composePoem(poemBlocks.blocks, buffers, poet, &index, nullptr, settings.shape,
+            status = composePoem(poemBlocks.blocks, buffers, poet, &index, lengths, settings.shape,
                                  random, &trace);
         }
         if (!status.ok()) return status;
