@@ -221,9 +221,13 @@ Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, cons
     return parseOne(blocks, line, length, readable, inPlace, numbers, room, noun, types);
 }
 
-Status parseNounLines(BlockRegistry& blocks, LineTable table, std::int32_t first,
-                      std::int32_t count, const LineNames& names, bool inPlace, std::int32_t* room,
-                      Noun* nouns, const TypeList& types) {
+namespace {
+
+// `parseNounLines` for one way of reading: a loop of its own for each, with
+// nothing to ask at each line.
+template <bool InPlace>
+Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, std::int32_t count,
+                  const LineNames& names, std::int32_t* room, Noun* nouns, const TypeList& types) {
     // Noun and quality lines have their section's end after them: every
     // byte before the last line of the table may be read.
     const char* const readable = table.lines[table.count - 1];
@@ -231,15 +235,24 @@ Status parseNounLines(BlockRegistry& blocks, LineTable table, std::int32_t first
         const std::int32_t index = first + i;
         std::int32_t* from = names.found + names.starts[index];
         std::int32_t* to = names.found + names.starts[index + 1];
-        std::int32_t* out = inPlace ? from : room;
-        if (!inPlace) room += to - from;
+        std::int32_t* out = InPlace ? from : room;
+        if (!InPlace) room += to - from;
         if (Status status = parseOne(blocks, table.lines[index], lineLength(table, index), readable,
-                                     inPlace, std::span(from, to), out, nouns[i], types);
+                                     InPlace, std::span(from, to), out, nouns[i], types);
             !status.ok()) {
             return status;
         }
     }
     return Status{};
+}
+
+}  // namespace
+
+Status parseNounLines(BlockRegistry& blocks, LineTable table, std::int32_t first,
+                      std::int32_t count, const LineNames& names, bool inPlace, std::int32_t* room,
+                      Noun* nouns, const TypeList& types) {
+    return inPlace ? parseLines<true>(blocks, table, first, count, names, room, nouns, types)
+                   : parseLines<false>(blocks, table, first, count, names, room, nouns, types);
 }
 
 }  // namespace bardolex
