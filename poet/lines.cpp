@@ -64,7 +64,9 @@ class LineFeeds {
 
 // One pass moves every line worth keeping to the front, its trailing blanks
 // dropped and its line feed turned into a NUL; returns how many lines the
-// table will hold. `numbered` (if not null) learns where they came from.
+// table will hold. `numbered` (if `Numbered`) learns where they came from:
+// a pass of its own for each, with nothing to ask at each line.
+template <bool Numbered>
 std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
     const char* const end = text + length;
     char* kept = text;
@@ -72,7 +74,7 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
     std::int32_t number = 1;
     std::int32_t following = 0;  // the number of a line that follows on from the last kept
     const auto tell = [&] {
-        if (numbered != nullptr && number != following) {
+        if (Numbered && number != following) {
             numbered->take(numbered->context, count, number);
         }
         following = number + 1;
@@ -115,7 +117,9 @@ Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, L
 
 std::int32_t applyTextRules(char* text, const LineNumbers* numbered, std::size_t& readable) {
     readable = std::strlen(text) + 1;
-    return keepLines(text, deleteCarriageReturns(text, readable - 1), numbered);
+    const std::size_t length = deleteCarriageReturns(text, readable - 1);
+    return numbered != nullptr ? keepLines<true>(text, length, numbered)
+                               : keepLines<false>(text, length, nullptr);
 }
 
 Status newLineTable(BlockRegistry& blocks, std::int32_t count, LineTable& table) {
