@@ -141,17 +141,26 @@ void findLines(LineTable table, std::span<const char* const> texts, std::span<st
     // Most lines differ from every text in their first byte.
     std::array<bool, 256> firstBytes{};
     for (const char* text : texts) firstBytes[static_cast<unsigned char>(text[0])] = true;
+    const auto first = [&](std::int32_t i) {
+        return firstBytes[static_cast<unsigned char>(table.lines[i][0])];
+    };
     std::size_t missing = texts.size();
-    for (std::int32_t i = 0; i < table.count && missing > 0; ++i) {
-        const char* line = table.lines[i];
-        if (!firstBytes[static_cast<unsigned char>(line[0])]) continue;
+    const auto look = [&](std::int32_t i) {
+        if (!first(i)) return;
         for (std::size_t k = 0; k < texts.size(); ++k) {
-            if (found[k] == table.count && std::strcmp(line, texts[k]) == 0) {
+            if (found[k] == table.count && std::strcmp(table.lines[i], texts[k]) == 0) {
                 found[k] = i;
                 --missing;
             }
         }
+    };
+    std::int32_t i = 0;
+    // Four lines a step, the most of which none begins like a text.
+    for (; i + 4 <= table.count && missing > 0; i += 4) {
+        if (!(first(i) | first(i + 1) | first(i + 2) | first(i + 3))) continue;
+        for (std::int32_t at = i; at < i + 4; ++at) look(at);
     }
+    for (; i < table.count && missing > 0; ++i) look(i);
 }
 
 std::int32_t findLine(LineTable table, const char* text) {
