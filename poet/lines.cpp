@@ -141,12 +141,13 @@ void findLines(LineTable table, std::span<const char* const> texts, std::span<st
     // Most lines differ from every text in their first byte.
     std::array<bool, 256> firstBytes{};
     for (const char* text : texts) firstBytes[static_cast<unsigned char>(text[0])] = true;
-    const auto first = [&](std::int32_t i) {
+    // 1 for a line that begins as some text does, so that four are told by one test.
+    const auto first = [&](std::int32_t i) -> unsigned {
         return firstBytes[static_cast<unsigned char>(table.lines[i][0])];
     };
     std::size_t missing = texts.size();
     const auto look = [&](std::int32_t i) {
-        if (!first(i)) return;
+        if (first(i) == 0) return;
         for (std::size_t k = 0; k < texts.size(); ++k) {
             if (found[k] == table.count && std::strcmp(table.lines[i], texts[k]) == 0) {
                 found[k] = i;
@@ -157,7 +158,7 @@ void findLines(LineTable table, std::span<const char* const> texts, std::span<st
     std::int32_t i = 0;
     // Four lines a step, the most of which none begins like a text.
     for (; i + 4 <= table.count && missing > 0; i += 4) {
-        if (!(first(i) | first(i + 1) | first(i + 2) | first(i + 3))) continue;
+        if ((first(i) | first(i + 1) | first(i + 2) | first(i + 3)) == 0) continue;
         for (std::int32_t at = i; at < i + 4; ++at) look(at);
     }
     for (; i < table.count && missing > 0; ++i) look(i);
