@@ -70,12 +70,11 @@ struct PoemTrace {
 // `buffers.poemLength` bytes, drawing every choice from `random`, with the
 // poet's verb index (`indexVerbs`) as a caller that composes many poems from
 // one poet keeps it, or null to build one, and the lengths of its texts as
-// such a caller keeps them, or null to measure each text where it is
-// used. Its own blocks are taken in
-// `blocks`. When no pair of nouns can take any verb, or a line finds none in
-// a million re-picks, returns the failure "Couldnt find nouns to fit any
-// verb\n"; a refused block is the failure of its allocation. `trace`, unless
-// null, is told each line as it is written.
+// such a caller keeps them, or null to measure each text where it is used.
+// Its own blocks are taken in `blocks`. When no pair of nouns can take any
+// verb, or a line finds none in a million re-picks, returns the failure
+// "Couldnt find nouns to fit any verb\n"; a refused block is the failure of
+// its allocation. `trace`, unless null, is told each line as it is written.
 Status composePoem(BlockRegistry& blocks, PoemBuffers& buffers, const Poet& poet,
                    const VerbIndex* index, const TextLengths* lengths, PoemShape shape,
                    RandomSource& random, const PoemTrace* trace = nullptr);

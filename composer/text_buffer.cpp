@@ -30,11 +30,10 @@ std::int64_t grownCapacity(std::int64_t capacity, std::int64_t needed) {
 }
 
 Status growText(TextBuffer& buffer, std::int64_t needed, std::int64_t keep) {
-    // Out of its room, a buffer takes the block it was planned to have.
-    const std::int64_t capacity = buffer.planned == 0 ? grownCapacity(buffer.capacity, needed)
-                                  : needed <= buffer.planned
-                                      ? buffer.planned
-                                      : grownCapacity(buffer.planned, needed);
+    // Out of its room, a buffer takes the block it was planned to have, or
+    // what that block would grow to.
+    const std::int64_t from = buffer.planned != 0 ? buffer.planned : buffer.capacity;
+    const std::int64_t capacity = needed <= from ? from : grownCapacity(from, needed);
     char* data = nullptr;
     if (Status status = trackedArray(*buffer.blocks, capacity, buffer.failMessage, data);
         !status.ok()) {

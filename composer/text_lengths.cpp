@@ -1,5 +1,9 @@
 #include "composer/text_lengths.h"
 
+#include <new>
+#include <span>
+#include <utility>
+
 namespace bardolex {
 
 namespace {
@@ -20,9 +24,14 @@ std::size_t textCount(const Poet& poet) {
            qualityCount(poet);
 }
 
-TextLengths textLengthsIn(std::span<KeptLength> room, std::span<std::int32_t> starts,
-                          const Poet& poet) {
-    KeptLength* next = room.data();
+bool keepTextLengths(const Poet& poet, TextLengthRoom& kept) {
+    kept = TextLengthRoom{};
+    const auto types = static_cast<std::size_t>(poet.typeCount);
+    // Value-initialised: every length starts as 0, not measured.
+    std::unique_ptr<KeptLength[]> room(new (std::nothrow) KeptLength[textCount(poet)]());
+    std::unique_ptr<std::int32_t[]> starts(new (std::nothrow) std::int32_t[types]);
+    if (room == nullptr || starts == nullptr) return false;
+    KeptLength* next = room.get();
     const auto take = [&](std::int32_t count) {
         KeptLength* taken = next;
         next += count;
@@ -33,13 +42,14 @@ TextLengths textLengthsIn(std::span<KeptLength> room, std::span<std::int32_t> st
     lengths.nouns = take(poet.nounCount);
     lengths.verbs = take(poet.verbCount);
     lengths.qualities = next;
-    lengths.qualityStarts = starts.data();
+    lengths.qualityStarts = starts.get();
     std::int32_t start = 0;
-    for (std::int32_t type = 0; type < poet.typeCount; ++type) {
-        starts[static_cast<std::size_t>(type)] = start;
+    for (std::size_t type = 0; type < types; ++type) {
+        starts[type] = start;
         start += poet.types[type].qualityCount;
     }
-    return lengths;
+    kept = TextLengthRoom{std::move(room), std::move(starts), lengths};
+    return true;
 }
 
 }  // namespace bardolex

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
+#include <memory>
 #include <string_view>
 
 #include "poet/model.h"
@@ -33,11 +33,17 @@ struct TextLengths {
 // How many texts `poet` holds, one length each.
 std::size_t textCount(const Poet& poet);
 
-// Lays the lengths of `poet` out in `room`, which holds at least
-// `textCount(poet)` of them, all 0, with where each type's qualities start in
-// `starts`, one number a type. Both outlive the use of the result.
-TextLengths textLengthsIn(std::span<KeptLength> room, std::span<std::int32_t> starts,
-                          const Poet& poet);
+// The lengths of one poet's texts with the room that holds them, for a
+// caller that keeps them beside the poet.
+struct TextLengthRoom {
+    std::unique_ptr<KeptLength[]> room;
+    std::unique_ptr<std::int32_t[]> qualityStarts;
+    TextLengths lengths{};
+};
+
+// Makes room in `kept` for the lengths of `poet`'s texts, none of them
+// measured yet. False, `kept` then empty, when the heap refuses the room.
+bool keepTextLengths(const Poet& poet, TextLengthRoom& kept);
 
 // `text`, its length taken from `kept` or measured and stored there; measured
 // every time when `kept` is null.

@@ -199,22 +199,15 @@ constexpr std::int32_t kMostVerbsWalked = 64;
 // The verb at `position` of the merged runs, taking the lowest next verb of
 // the runs until `position` verbs have gone by.
 std::int32_t walkRuns(std::span<const std::span<const std::int32_t>> runs, std::int32_t position) {
-    std::int32_t taken[kMostRunsWalked] = {};
-    const auto count = static_cast<std::int32_t>(runs.size());
+    std::size_t taken[kMostRunsWalked] = {};
+    const auto next = [&](std::size_t r) { return runs[r][taken[r]]; };
     for (;; --position) {
-        std::int32_t lowest = -1;
-        for (std::int32_t r = 0; r < count; ++r) {
-            const std::span<const std::int32_t> run = runs[static_cast<std::size_t>(r)];
-            if (static_cast<std::size_t>(taken[r]) == run.size()) continue;
-            if (lowest < 0 || run[static_cast<std::size_t>(taken[r])] <
-                                  runs[static_cast<std::size_t>(lowest)]
-                                      [static_cast<std::size_t>(taken[lowest])]) {
-                lowest = r;
-            }
+        std::size_t lowest = runs.size();
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (taken[r] == runs[r].size()) continue;
+            if (lowest == runs.size() || next(r) < next(lowest)) lowest = r;
         }
-        const std::int32_t verb =
-            runs[static_cast<std::size_t>(lowest)][static_cast<std::size_t>(taken[lowest])];
-        if (position == 0) return verb;
+        if (position == 0) return next(lowest);
         ++taken[lowest];
     }
 }

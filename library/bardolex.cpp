@@ -6,9 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,9 +35,7 @@ struct bardolex_poet {
     bardolex::VerbIndex index;
     // The lengths of the poet's texts, kept as poems measure them; shared
     // by the threads that write poems from it.
-    std::unique_ptr<bardolex::KeptLength[]> lengthRoom;
-    std::unique_ptr<std::int32_t[]> qualityStarts;
-    bardolex::TextLengths lengths;
+    bardolex::TextLengthRoom lengths;
     bardolex::PoetSources sources;  // where each entry comes from, for explaining and measuring
 };
 
@@ -97,16 +93,10 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
     } else {
         try {
             finishSources(made->sources);
-            const Poet& loaded = *made->poet;
-            const std::size_t texts = textCount(loaded);
-            made->lengthRoom = std::make_unique<KeptLength[]>(texts);
-            made->qualityStarts =
-                std::make_unique<std::int32_t[]>(static_cast<std::size_t>(loaded.typeCount));
-            made->lengths = textLengthsIn(
-                std::span(made->lengthRoom.get(), texts),
-                std::span(made->qualityStarts.get(), static_cast<std::size_t>(loaded.typeCount)),
-                loaded);
         } catch (const std::bad_alloc&) {
+            result = BARDOLEX_NOMEM;
+        }
+        if (result == BARDOLEX_OK && !keepTextLengths(*made->poet, made->lengths)) {
             result = BARDOLEX_NOMEM;
         }
     }
@@ -136,7 +126,7 @@ Status composeIn(BlockRegistry& blocks, const bardolex_poet& poet, std::uint32_t
     makeTextBufferIn(blocks, room, kPoemBuffer, buffers.poem);
     RandomSource random;
     bardolex::seed(random, seed);
-    return composePoem(blocks, buffers, *poet.poet, &poet.index, &poet.lengths,
+    return composePoem(blocks, buffers, *poet.poet, &poet.index, &poet.lengths.lengths,
                        PoemShape{lines, width}, random, trace);
 }
 
@@ -293,7 +283,7 @@ int bardolex_stats(const bardolex_poet* poet, uint32_t samples, int32_t lines, i
     try {
         bardolex::Variety variety;
         const bardolex::Status status = bardolex::measureVariety(
-            *poet->poet, poet->index, &poet->lengths, poet->sources,
+            *poet->poet, poet->index, &poet->lengths.lengths, poet->sources,
             bardolex::SampleSettings{samples, bardolex::PoemShape{lines, width}}, variety);
         if (!status.ok()) return bardolex::fail(status, message);
         return bardolex::giveOut(bardolex::varietyJson(variety) + "\n", json, json_length);

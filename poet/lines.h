@@ -26,6 +26,11 @@ inline std::size_t lineLength(LineTable table, std::int32_t index) {
                : std::strlen(table.lines[index]);
 }
 
+// Where the bytes that a line before the table's last may read end: the
+// lines after it, in the text, reach to the last line's first byte. A body
+// line of a section always has the section's end after it.
+inline const char* readableBeforeLast(LineTable table) { return table.lines[table.count - 1]; }
+
 // Prepares `text` in place: it ends at its first NUL, loses every carriage
 // return, its comment lines (";" first) and its blank lines, and each line
 // loses its trailing spaces and tabs. Sets `table` to the lines left; a text

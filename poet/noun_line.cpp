@@ -228,9 +228,7 @@ namespace {
 template <bool InPlace>
 Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, std::int32_t count,
                   const LineNames& names, std::int32_t* room, Noun* nouns, const TypeList& types) {
-    // Noun and quality lines have their section's end after them: every
-    // byte before the last line of the table may be read.
-    const char* const readable = table.lines[table.count - 1];
+    const char* const readable = readableBeforeLast(table);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t index = first + i;
         std::int32_t* from = names.found + names.starts[index];

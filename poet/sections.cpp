@@ -252,8 +252,7 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     });
     if (!failed.ok()) return failed;
     tellRun();
-    // Every template has the section's end after it.
-    const char* const readable = table.lines[table.count - 1];
+    const char* const readable = readableBeforeLast(table);
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
         if (Status status = completeTemplate(blocks, poet.verbs[i], readable); !status.ok()) {
             return status;

@@ -78,10 +78,10 @@ struct Variety {
 
 // Composes the sample from `poet` (loaded with `sources`, indexed in
 // `index`, its texts' lengths kept in `lengths` unless null) and measures it
-// into `variety`. Lines and poems are told apart by
-// a 64-bit hash of their bytes. The failure of the first poem that the
-// command would not write (no nouns fit a verb, a refused block) is returned,
-// `variety` then incomplete; the heap refusing a container is std::bad_alloc.
+// into `variety`. Lines and poems are told apart by a 64-bit hash of their
+// bytes. The failure of the first poem that the command would not write (no
+// nouns fit a verb, a refused block) is returned, `variety` then incomplete;
+// the heap refusing a container is std::bad_alloc.
 Status measureVariety(const Poet& poet, const VerbIndex& index, const TextLengths* lengths,
                       const PoetSources& sources, SampleSettings settings, Variety& variety);
 

@@ -10,9 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <regex>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -85,20 +83,6 @@ Composed composeOnce(const Poet& poet, const VerbIndex* index, PoemShape shape,
     return composed;
 }
 
-// The lengths of a poet's texts, kept as a caller that composes many poems
-// keeps them: none measured yet.
-struct KeptLengths {
-    explicit KeptLengths(const Poet& poet)
-        : room(std::make_unique<KeptLength[]>(textCount(poet))),
-          starts(std::make_unique<std::int32_t[]>(static_cast<std::size_t>(poet.typeCount))),
-          lengths(textLengthsIn(std::span(room.get(), textCount(poet)),
-                                std::span(starts.get(), static_cast<std::size_t>(poet.typeCount)),
-                                poet)) {}
-    std::unique_ptr<KeptLength[]> room;
-    std::unique_ptr<std::int32_t[]> starts;
-    TextLengths lengths;
-};
-
 // The poem with the index that the composer builds, checked against the one
 // with an index built first and the texts' lengths kept, as a caller that
 // keeps them does.
@@ -109,7 +93,8 @@ Composed compose(const std::string& poetText, PoemShape shape, std::uint32_t see
     const Composed composed = composeOnce(poet, nullptr, shape, seedValue);
     VerbIndex index{};
     EXPECT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-    const KeptLengths kept(poet);
+    TextLengthRoom kept;
+    EXPECT_TRUE(keepTextLengths(poet, kept));
     const Composed indexed = composeOnce(poet, &index, shape, seedValue, &kept.lengths);
     EXPECT_EQ(indexed.output, composed.output);
     EXPECT_EQ(indexed.poem, composed.poem);
@@ -379,7 +364,8 @@ TEST(ComposeTest, KeptLengthsAreTheTextsLengthsAndChangeNoPoem) {
     const Poet& poet = loadText(blocks, sourceFile("poet.txt"));
     VerbIndex index{};
     ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-    const KeptLengths kept(poet);
+    TextLengthRoom kept;
+    ASSERT_TRUE(keepTextLengths(poet, kept));
     const PoemShape shape{6, 40};
     for (std::uint32_t seedValue = 0; seedValue < 300; ++seedValue) {
         ASSERT_EQ(composeOnce(poet, &index, shape, seedValue, &kept.lengths).poem,

@@ -50,6 +50,20 @@ std::vector<std::string> fittingInOrder(const Poet& poet, const FittingVerbs& fi
     return result;
 }
 
+// A poet loaded from `text`, its verb index, and room for the verbs that fit
+// a line: all blocks of one registry, given back at the end.
+struct Indexed {
+    explicit Indexed(const std::string& text) : poet(loadText(blocks, text)) {
+        EXPECT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+        EXPECT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
+    }
+    ~Indexed() { releaseAll(blocks); }
+    BlockRegistry blocks;
+    const Poet& poet;
+    VerbIndex index{};
+    FittingVerbs fitting{};
+};
+
 // Six verbs under five headers, the pair /a/ /b/ met three times apart.
 // With `extraTypes` more type names, the pairs are too many for a table of
 // them all, and each pair's run is searched for instead.
@@ -65,11 +79,9 @@ std::string sixVerbs(int extraTypes = 0) {
 TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
     for (const int extraTypes : {0, 70}) {
         SCOPED_TRACE(extraTypes);
-        BlockRegistry blocks;
-        const Poet& poet = loadText(blocks, sixVerbs(extraTypes));
-        VerbIndex index{};
-        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-        EXPECT_EQ(index.pairStarts != nullptr, extraTypes == 0);
+        const Indexed indexed(sixVerbs(extraTypes));
+        const Poet& poet = indexed.poet;
+        EXPECT_EQ(indexed.index.pairStarts != nullptr, extraTypes == 0);
         struct Row {
             const char* subject;
             const char* object;
@@ -84,20 +96,19 @@ TEST(VerbIndexTest, EachPairsVerbsInFileOrder) {
             {"/a/", "/c/", {}},
         };
         for (const Row& row : rows) {
-            EXPECT_EQ(texts(poet, verbsOf(index, typeNamed(poet, row.subject),
+            EXPECT_EQ(texts(poet, verbsOf(indexed.index, typeNamed(poet, row.subject),
                                           typeNamed(poet, row.object))),
                       row.verbs)
                 << row.subject << " " << row.object;
         }
-        releaseAll(blocks);
     }
 }
 
 TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
-    BlockRegistry blocks;
-    const Poet& poet = loadText(blocks, sixVerbs());
-    VerbIndex index{};
-    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+    Indexed indexed(sixVerbs());
+    const Poet& poet = indexed.poet;
+    const VerbIndex& index = indexed.index;
+    FittingVerbs& fitting = indexed.fitting;
     struct Row {
         const char* name;
         std::vector<std::string> subject;
@@ -117,8 +128,6 @@ TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
         {"one run", {"/b/"}, {"/a/"}, {"*sub v1 *obj"}},
         {"none", {"/c/"}, {"/a/", "/b/", "/c/"}, {}},
     };
-    FittingVerbs fitting{};
-    ASSERT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
     // Each row's type arrays live on, as a poet's do: the next row's are others.
     std::vector<std::vector<std::int32_t>> types(2 * std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -140,7 +149,6 @@ TEST(VerbIndexTest, FittingVerbsAreCountedOnceAndTakenInFileOrder) {
             EXPECT_EQ(fittingInOrder(poet, fitting), rows[i].verbs) << rows[i].name << " again";
         }
     }
-    releaseAll(blocks);
 }
 
 // A verbs section with a header for every pair of `names`, `rounds` times
@@ -164,13 +172,9 @@ std::string everyPair(std::span<const char* const> names, int rounds,
 TEST(VerbIndexTest, TheRoomForRunsGrows) {
     std::vector<std::string> expected;
     const char* names[] = {"/a/", "/b/", "/c/"};
-    const std::string verbs = everyPair(names, 1, expected);
-    BlockRegistry blocks;
-    const Poet& poet = loadText(blocks, poetFile("x(it) /a/b/c/\n", verbs, ""));
-    VerbIndex index{};
-    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-    FittingVerbs fitting{};
-    ASSERT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
+    Indexed indexed(poetFile("x(it) /a/b/c/\n", everyPair(names, 1, expected), ""));
+    const Poet& poet = indexed.poet;
+    FittingVerbs& fitting = indexed.fitting;
     std::vector<std::int32_t> subjectTypes;
     std::vector<std::int32_t> objectTypes;
     const NounPhrase subject = carrying(poet, {"/a/", "/b/", "/c/"}, subjectTypes);
@@ -179,14 +183,13 @@ TEST(VerbIndexTest, TheRoomForRunsGrows) {
     // same phrases after it are collected afresh.
     {
         const TestAllocations allocations(1);
-        EXPECT_EQ(rendered(collectFitting(fitting, index, poet, subject, object)),
+        EXPECT_EQ(rendered(collectFitting(fitting, indexed.index, poet, subject, object)),
                   "Couldnt allocate 144 bytes\nRan out of memory\n");
     }
-    ASSERT_EQ(rendered(collectFitting(fitting, index, poet, subject, object)), "");
+    ASSERT_EQ(rendered(collectFitting(fitting, indexed.index, poet, subject, object)), "");
     EXPECT_EQ(fitting.runCount, 9);
     EXPECT_GE(fitting.capacity, 9);
     EXPECT_EQ(fittingInOrder(poet, fitting), expected);
-    releaseAll(blocks);
 }
 
 // The fitting verbs in file order however they are found: a few runs of a
@@ -196,13 +199,10 @@ TEST(VerbIndexTest, FittingVerbsOfManyRunsKeepFileOrder) {
     for (const int rounds : {2, 40}) {
         SCOPED_TRACE(rounds);
         std::vector<std::string> expected;
-        const std::string verbs = everyPair(names, rounds, expected);
-        BlockRegistry blocks;
-        const Poet& poet = loadText(blocks, poetFile("x(it) /a/b/c/d/e/\n", verbs, ""));
-        VerbIndex index{};
-        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-        FittingVerbs fitting{};
-        ASSERT_EQ(rendered(makeFittingVerbs(blocks, fitting)), "");
+        Indexed indexed(poetFile("x(it) /a/b/c/d/e/\n", everyPair(names, rounds, expected), ""));
+        const Poet& poet = indexed.poet;
+        const VerbIndex& index = indexed.index;
+        FittingVerbs& fitting = indexed.fitting;
         std::vector<std::int32_t> subjectTypes;
         std::vector<std::int32_t> objectTypes;
         const std::vector<std::string> all(std::begin(names), std::end(names));
@@ -225,7 +225,6 @@ TEST(VerbIndexTest, FittingVerbsOfManyRunsKeepFileOrder) {
         }
         EXPECT_EQ(fitting.runCount, 2);
         EXPECT_EQ(fittingInOrder(poet, fitting), twoRuns);
-        releaseAll(blocks);
     }
 }
 
