@@ -115,13 +115,17 @@ inline char* copyPiece(char* to, const char* from, std::size_t size) {
     return to + size;
 }
 
-// As `copyPiece`, where `to` may overlap `from` if it is not after it, as a
-// line moved towards the front of its own text: up to 32 bytes are all read
-// before any is written, or copied forward one at a time.
-inline char* movePiece(char* to, const char* from, std::size_t size) {
-    if (size <= 32) return copyPiece(to, from, size);
-    std::memmove(to, from, size);
-    return to + size;
+// As `copyPiece` for fewer than sixteen bytes, where `to` may overlap `from`
+// if it is not after it, as the rest of a line moved towards the front of its
+// own text: both ends are read before either is written, or one byte at a time.
+inline void moveShortPiece(char* to, const char* from, std::size_t size) {
+    if (size >= 8) {
+        copyEnds<8>(to, from, size);
+    } else if (size >= 4) {
+        copyEnds<4>(to, from, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
 }
 
 }  // namespace bardolex

@@ -24,42 +24,88 @@ std::size_t deleteCarriageReturns(char* text, std::size_t length) {
     return static_cast<std::size_t>(end - text);
 }
 
-// The line feeds of a text, in order: sixteen bytes are looked at a step, and
-// the feeds of a step are kept until asked for, where a search for each
-// feed costs a call that most lines are too short to pay for.
-class LineFeeds {
+// The lines of a text, moved to its front as they are read: sixteen bytes are
+// copied a step to where the current line is kept, and the line feeds of the
+// step are then looked at in that copy. Most lines are kept whole, so the
+// copy is already in place when a line ends; a line that is dropped or loses
+// trailing blanks moves the rest of its step back once. Where a search for
+// each feed and a copy of each line cost a call apiece, most lines are too
+// short to pay for either.
+class LineMover {
   public:
-    LineFeeds(const char* text, const char* end) : step_(text), end_(end) {}
+    LineMover(char* text, const char* end) : step_(text), end_(end), kept_(text), start_(text) {}
 
-    // The first feed at or after `from`, or the text's end once there is
-    // none. `from` never goes back; the bytes before it may change between
-    // calls, and none after it.
-    const char* next(const char* from) {
-        for (;;) {
-            for (; feeds_ != 0; feeds_ &= feeds_ - 1) {
-                const char* feed = kept_ + std::countr_zero(feeds_);
-                if (feed >= from) {
-                    feeds_ &= feeds_ - 1;
-                    return feed;
-                }
+    // Calls decide(line, length) for every line of the text that ends with a
+    // feed, in order, with the kept copy of the line and its length without
+    // trailing blanks; a line it keeps (returns true for) ends with a NUL in
+    // place of those blanks, and one it drops leaves no byte behind. The last
+    // line, the one without a feed, is left for the caller, at the kept end.
+    struct Last {
+        char* line;          // the kept copy of its bytes
+        std::size_t bytes;   // how many it has
+        std::size_t length;  // without its trailing blanks
+    };
+    template <typename Decide>
+    Last moveAll(Decide decide) {
+        for (; end_ - step_ >= 16; step_ += 16) {
+            const std::uint32_t feeds = byteMask(step_, '\n');
+            // The step is read before it is written: the copy may land on it.
+            char bytes[16];
+            std::memcpy(bytes, step_, sizeof bytes);
+            std::memcpy(kept_ + (step_ - start_), bytes, sizeof bytes);
+            for (std::uint32_t left = feeds; left != 0; left &= left - 1) {
+                endLine(step_ + std::countr_zero(left), step_ + 16, decide);
             }
-            if (end_ - step_ < 16) break;
-            kept_ = step_;
-            step_ += 16;
-            feeds_ = byteMask(kept_, '\n');
         }
-        // The last few bytes, fewer than a step.
-        const char* look = std::max(step_, from);
-        const auto* feed = static_cast<const char*>(
-            std::memchr(look, '\n', static_cast<std::size_t>(end_ - look)));
-        return feed != nullptr ? feed : end_;
+        // The last bytes, fewer than a step, one feed at a time.
+        const auto tail = static_cast<std::size_t>(end_ - step_);
+        moveShortPiece(kept_ + (step_ - start_), step_, tail);
+        const char* const copied = step_ + tail;
+        for (;;) {
+            const char* keptAt = kept_ + (step_ - start_);
+            const auto* feed = static_cast<const char*>(
+                std::memchr(keptAt, '\n', static_cast<std::size_t>(copied - step_)));
+            if (feed == nullptr) break;
+            const char* at = step_ + (feed - keptAt);
+            step_ = at + 1;
+            endLine(at, copied, decide);
+        }
+        const auto bytes = static_cast<std::size_t>(end_ - start_);
+        return Last{kept_, bytes, trimmed(bytes)};
     }
 
   private:
-    const char* step_;  // the next sixteen bytes to look at
+    // The length of the kept copy's first `length` bytes without their
+    // trailing blanks.
+    std::size_t trimmed(std::size_t length) const {
+        while (length > 0 && isBlank(kept_[length - 1])) --length;
+        return length;
+    }
+
+    // Ends the current line at the feed at `feed` of the text, whose bytes up
+    // to `copied` are in the kept copy.
+    template <typename Decide>
+    [[gnu::always_inline]] void endLine(const char* feed, const char* copied, Decide& decide) {
+        const auto whole = static_cast<std::size_t>(feed - start_);
+        const std::size_t length = trimmed(whole);
+        char* next = kept_;
+        if (decide(kept_, length)) {
+            kept_[length] = '\0';
+            next = kept_ + length + 1;
+        }
+        const char* const rest = kept_ + whole + 1;
+        if (next != rest) {
+            // What the step holds after the feed was copied for this line.
+            moveShortPiece(next, rest, static_cast<std::size_t>(copied - feed) - 1);
+        }
+        kept_ = next;
+        start_ = feed + 1;
+    }
+
+    const char* step_;  // the next bytes of the text to copy
     const char* end_;
-    const char* kept_ = nullptr;  // the step whose feeds are kept
-    std::uint32_t feeds_ = 0;
+    char* kept_;         // where the current line is kept
+    const char* start_;  // where the current line begins in the text
 };
 
 // One pass moves every line worth keeping to the front, its trailing blanks
@@ -68,8 +114,6 @@ class LineFeeds {
 // a pass of its own for each, with nothing to ask at each line.
 template <bool Numbered>
 std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
-    const char* const end = text + length;
-    char* kept = text;
     std::int32_t count = 0;
     std::int32_t number = 1;
     std::int32_t following = 0;  // the number of a line that follows on from the last kept
@@ -79,28 +123,27 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
         }
         following = number + 1;
     };
-    // An empty text is one empty line, as is what follows a final line feed.
-    bool lastHadFeed = true;
-    LineFeeds feeds(text, end);
-    for (const char* start = text; start < end; ++number) {
-        const char* feed = feeds.next(start);
-        const char* stop = feed;
-        while (stop > start && isBlank(stop[-1])) --stop;
-        if (stop > start && *start != ';') {
+    LineMover mover(text, text + length);
+    const LineMover::Last last = mover.moveAll([&](const char* line, std::size_t bytes) {
+        const bool keep = bytes > 0 && *line != ';';
+        if (keep) {
             tell();
-            kept = movePiece(kept, start, static_cast<std::size_t>(stop - start));
-            *kept++ = '\0';
             ++count;
-            lastHadFeed = feed != end;
         }
-        start = feed < end ? feed + 1 : end;
-    }
-    if (lastHadFeed) {
+        ++number;
+        return keep;
+    });
+    if (last.length > 0 && *last.line != ';') {
         tell();
-        *kept = '\0';
-        ++count;
+        last.line[last.length] = '\0';
+        return count + 1;
     }
-    return count;
+    // An empty text is one empty line, as is what follows a final line feed
+    // or a last line that is dropped.
+    if (last.bytes > 0) ++number;
+    tell();
+    *last.line = '\0';
+    return count + 1;
 }
 
 Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, LineTable& table) {

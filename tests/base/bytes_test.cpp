@@ -70,10 +70,11 @@ TEST(CopyPieceTest, CopiesEveryByteAndNoMore) {
         const char* end = copyPiece(to.data(), from.data(), size);
         EXPECT_EQ(end, to.data() + size) << size;
         EXPECT_EQ(to, from + std::string(48 - size, '-')) << size;
-        // A line moved towards the front of its own text, over itself.
+        // The rest of a line moved towards the front of its own text, over itself.
         for (std::size_t back : {1, 3, 8, 17}) {
+            if (size >= 16) break;
             std::string text = std::string(back, '-') + from;
-            movePiece(text.data(), text.data() + back, size);
+            moveShortPiece(text.data(), text.data() + back, size);
             EXPECT_EQ(text.substr(0, size), from) << size << " back " << back;
         }
     }

@@ -49,6 +49,10 @@ TEST(PrepareLinesTest, AppliesTheTextRules) {
          ";c\n" + std::string(40, 'x') + "  \n\n" + std::string(17, 'y') + "\n" +
              std::string(9, 'z') + "\nab",
          {std::string(40, 'x'), std::string(17, 'y'), std::string(9, 'z'), "ab"}},
+        {"drops and trims that cross a step",
+         "ab" + std::string(20, ' ') + "\n;" + std::string(14, 'c') + "\nd\ne \n\n" +
+             std::string(12, 'f') + "\n",
+         {"ab", "d", "e", std::string(12, 'f'), ""}},
         {"many lines in the last bytes",
          std::string(30, 'x') + "\na\nb\n;\nc\nd",
          {std::string(30, 'x'), "a", "b", "c", "d"}},
