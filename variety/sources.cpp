@@ -9,12 +9,15 @@ namespace bardolex {
 
 namespace {
 
-// Entries first.. of `list` on the lines from `line` on, one each.
+// Entries first.. of `list` on the lines from `line` on, one each, or all on
+// `line` when `step` is 0.
 void store(std::vector<std::int32_t>& list, std::int32_t first, std::int32_t count,
-           std::int32_t line) {
+           std::int32_t line, std::int32_t step = 1) {
     const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
     if (list.size() < end) list.resize(end, 0);
-    for (std::int32_t i = 0; i < count; ++i) list[static_cast<std::size_t>(first + i)] = line + i;
+    for (std::int32_t i = 0; i < count; ++i) {
+        list[static_cast<std::size_t>(first + i)] = line + i * step;
+    }
 }
 
 void qualityHeader(PoetSources& sources, std::int32_t owner, std::int32_t line) {
@@ -46,8 +49,7 @@ void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t fir
                 break;
             case EntryKind::Header:
                 // A run of templates under one header.
-                store(sources.headers, first, count, line);
-                std::fill_n(sources.headers.begin() + first, count, line);
+                store(sources.headers, first, count, line, 0);
                 break;
             case EntryKind::QualityHeader:
                 qualityHeader(sources, owner, line);
