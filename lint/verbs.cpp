@@ -116,7 +116,7 @@ void checkVerbs(const PreparedFile& file, const Structure& structure, Vocabulary
                 Findings& findings) {
     if (!found(file, structure, kVerbs)) return;
     const Section section = structure.sections[kVerbs];
-    const std::int32_t templates = countTemplates(file.table, section);
+    const std::int32_t templates = countTemplates(file.table, nullptr, section);
     if (templates == 0) {
         const char* bardolex = messages::kNoVerbs;
         if (section.end < section.start) {
@@ -146,7 +146,7 @@ void checkVerbs(const PreparedFile& file, const Structure& structure, Vocabulary
     // The templates under a faulty header, or above the first, belong to no
     // verb that is known.
     std::ptrdiff_t group = -1;
-    walkVerbBody(file.table, section, templates, [&](Index index, bool isHeader) {
+    walkVerbBody(file.table, nullptr, section, templates, [&](Index index, bool isHeader) {
         if (!isHeader) {
             checkTemplate(file, index, findings);
             if (group >= 0) ++vocabulary.verbs[static_cast<std::size_t>(group)].templates;

@@ -212,13 +212,13 @@ Status completeTemplate(BlockRegistry& blocks, Verb& verb, const char* readable)
 
 Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const TypeList& types,
                  const LineNames& names, Poet& poet, const EntrySources* sources) {
-    poet.verbCount = countTemplates(table, section);
+    poet.verbCount = countTemplates(table, &names, section);
     if (poet.verbCount == 0) return couldntLoad({messages::kNoVerbs});
     if (Status status = trackedArray(blocks, poet.verbCount, messages::kNoRoomForVerbs, poet.verbs);
         !status.ok()) {
         return status;
     }
-    if (!isVerbHeader(table.lines[section.start + 1])) {
+    if (!isVerbHeaderAt(table, &names, section.start + 1)) {
         return couldntLoad({messages::kTemplateBeforeHeader});
     }
 
@@ -233,7 +233,7 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
         tell(sources, EntryKind::Header, 0, runStart, made - runStart, headerLine);
     };
     Status failed;
-    walkVerbBody(table, section, poet.verbCount, [&](std::int32_t index, bool isHeader) {
+    walkVerbBody(table, &names, section, poet.verbCount, [&](std::int32_t index, bool isHeader) {
         const char* line = table.lines[index];
         if (!failed.ok()) return;
         if (!isHeader) {
@@ -307,11 +307,12 @@ Section locateSection(LineTable table, SectionKeywords keywords) {
     return Section{findLine(table, keywords.start), findLine(table, keywords.end)};
 }
 
-std::int32_t countTemplates(LineTable table, Section section) {
-    const std::int32_t first = section.start + 1;
-    return static_cast<std::int32_t>(
-        std::count_if(table.lines + first, table.lines + std::max(first, section.end),
-                      [](const char* line) { return !isVerbHeader(line); }));
+std::int32_t countTemplates(LineTable table, const LineNames* names, Section section) {
+    std::int32_t templates = 0;
+    for (std::int32_t index = section.start + 1; index < section.end; ++index) {
+        templates += !isVerbHeaderAt(table, names, index);
+    }
+    return templates;
 }
 
 VerbHeader readVerbHeader(std::string_view line, const TypeList& types) {

@@ -43,18 +43,30 @@ Section locateSection(LineTable table, SectionKeywords keywords);
 inline bool isVerbHeader(const char* line) { return std::strchr(line, '/') != nullptr; }
 inline bool isQualityLine(const char* line) { return std::strchr(line, '(') != nullptr; }
 
+// `isVerbHeader` of line `index` of `table`. Where discovery's `names` are
+// given and no line holds a single "/", the line's names tell it without a
+// search of the line.
+inline bool isVerbHeaderAt(LineTable table, const LineNames* names, std::int32_t index) {
+    if (names != nullptr && names->loneSlashLines == 0) {
+        return names->starts[index + 1] != names->starts[index];
+    }
+    return isVerbHeader(table.lines[index]);
+}
+
 // The number of templates in the verbs body; 0 when it ends before it starts.
-std::int32_t countTemplates(LineTable table, Section section);
+// `names`, if not null, are discovery's for `table`, as for `isVerbHeaderAt`.
+std::int32_t countTemplates(LineTable table, const LineNames* names, Section section);
 
 // Calls line(index, header) for every body line that the loader reads, in
 // order: from the first body line to the last template, so that a header
-// after the last template is never read. `header` is `isVerbHeader` of the
-// line. `templates` is `countTemplates` of the section.
+// after the last template is never read. `header` is `isVerbHeaderAt` of
+// the line. `templates` is `countTemplates` of the section.
 template <typename Line>
-void walkVerbBody(LineTable table, Section section, std::int32_t templates, Line line) {
+void walkVerbBody(LineTable table, const LineNames* names, Section section, std::int32_t templates,
+                  Line line) {
     std::int32_t made = 0;
     for (std::int32_t index = section.start + 1; made < templates; ++index) {
-        const bool header = isVerbHeader(table.lines[index]);
+        const bool header = isVerbHeaderAt(table, names, index);
         if (!header) ++made;
         line(index, header);
     }

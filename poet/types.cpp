@@ -267,10 +267,12 @@ struct Discovery {
 }
 
 // Discovers the names of the prepared `line`, whose bytes may be read up to
-// `limit`, and returns its length; -1 once a block is refused. Sixteen bytes
-// are looked at a step, for the slashes and the NUL together: most lines
-// are a step or two long, where a search for each slash costs a call.
+// `limit`, and returns its length; -1 once a block is refused. Counts the
+// line in `loneSlashLines` when it holds a single "/". Sixteen bytes are
+// looked at a step, for the slashes and the NUL together: most lines are a
+// step or two long, where a search for each slash costs a call.
 std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* limit) {
+    const std::int32_t first = discovery.names.used;
     const char* open = nullptr;  // the slash that opens the next name
     for (const char* at = line;; at += 16) {
         ChunkMarks marks =
@@ -285,7 +287,10 @@ std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* 
             }
             open = slash;
         }
-        if (marks.ends != 0) return at + std::countr_zero(marks.ends) - line;
+        if (marks.ends != 0) {
+            discovery.names.loneSlashLines += open != nullptr && discovery.names.used == first;
+            return at + std::countr_zero(marks.ends) - line;
+        }
     }
 }
 

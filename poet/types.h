@@ -72,6 +72,9 @@ struct LineNames {
     std::int32_t* found;
     std::int32_t used;
     std::int32_t size;
+    // The lines that hold a single "/", and so no name: while there are
+    // none, a line holds a "/" exactly when it holds a name.
+    std::int32_t loneSlashLines;
 };
 
 // The table of `text`'s prepared lines (as `prepareLines`), with every type

@@ -166,6 +166,20 @@ TEST(PrepareAndDiscoverTest, EachLinesNamesAreKeptInOrder) {
                   findType(found.types, expected[i]))
             << expected[i];
     }
+    EXPECT_EQ(found.names.loneSlashLines, 0);
+    releaseAll(blocks);
+}
+
+// A line with one "/" holds no name, so its names cannot tell that it holds a
+// "/": such lines are counted, wherever the "/" stands.
+TEST(PrepareAndDiscoverTest, LinesWithASingleSlashAreCounted) {
+    std::string text = "/\nx /a/\nab/\n" + std::string(20, 'y') + "/z\n/a//\n";
+    BlockRegistry blocks;
+    TypeList types{};
+    LineNames names{};
+    LineTable table{};
+    ASSERT_TRUE(prepareAndDiscover(blocks, text.data(), table, types, names).ok());
+    EXPECT_EQ(names.loneSlashLines, 3);
     releaseAll(blocks);
 }
 

@@ -137,6 +137,10 @@ const LoaderCase kCases[] = {
      kExclamations + kNouns +
          "&VERBS\n/person/thing/\n*sub loves *obj\n/thing/\n*sub fades\n&ENDVERBS\n" + kQualities,
      "Subject = /thing/\nCorrupt verb data 2\n" + kNotLoaded, ""},
+    {"a header with a single slash between two groups of templates",
+     kExclamations + kNouns +
+         "&VERBS\n/person/thing/\n*sub loves *obj\n/\n*sub fades\n&ENDVERBS\n" + kQualities,
+     "Corrupt verb data 2\n" + kNotLoaded, ""},
     {"a bad header after the last template is never looked at",
      kExclamations + kNouns + "&VERBS\n/person/thing/\n*sub loves *obj\n/\n&ENDVERBS\n" +
          kQualities,
