@@ -55,24 +55,72 @@ bool somePairFits(const Poet& poet, std::int32_t* carried) {
 constexpr std::int64_t kPairsPerVerb = 4;
 constexpr std::int64_t kPairsAlways = 4096;
 
-// The start of each pair's run in `index.order`, pair by pair, and the end
-// of the last; or null when the pairs are too many for a table.
-Status listPairs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
-    const std::int64_t pairs = std::int64_t{poet.typeCount} * poet.typeCount;
-    if (pairs > std::max(kPairsAlways, kPairsPerVerb * poet.verbCount)) return Status{};
+// The index as a table of pairs: `order` holds the verbs by subject type,
+// then object type, then file order, from one counting sort by pair, and
+// each pair's run starts where the table says.
+Status indexByPair(BlockRegistry& blocks, const Poet& poet, std::int64_t pairs, VerbIndex& index) {
     std::int32_t* starts = nullptr;
     if (Status status = trackedArray(blocks, pairs + 1, nullptr, starts); !status.ok()) {
         return status;
     }
-    std::fill_n(starts, pairs + 1, 0);
-    for (const Verb& verb : std::span(poet.verbs, static_cast<std::size_t>(poet.verbCount))) {
-        ++starts[std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType + 1];
+    // Before the pairs are counted, the table serves as a flag a type.
+    index.pairsCanFit = somePairFits(poet, starts);
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, index.order); !status.ok()) {
+        return status;
     }
-    // `order` holds the verbs by subject type, then object type: the pairs'
-    // runs follow one another in the order of the table.
+    const std::span verbs(poet.verbs, static_cast<std::size_t>(poet.verbCount));
+    const auto pairOf = [&](const Verb& verb) {
+        return std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType;
+    };
+    std::fill_n(starts, pairs + 1, 0);
+    for (const Verb& verb : verbs) ++starts[pairOf(verb) + 1];
     for (std::int64_t pair = 1; pair <= pairs; ++pair) starts[pair] += starts[pair - 1];
+    // Each start advances to its run's end, the next run's start, as the run
+    // fills; moved up by one, they are the starts again.
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) index.order[starts[pairOf(verbs[i])]++] = i;
+    std::copy_backward(starts, starts + pairs, starts + pairs + 1);
+    starts[0] = 0;
     index.pairStarts = starts;
     index.pairTypes = poet.typeCount;
+    return Status{};
+}
+
+// The index by subject type, with each verb's object type beside it for the
+// searches: too many types for a table of pairs. Sorting by object type
+// first and then, stably, by subject type leaves each pair's verbs together
+// in file order.
+Status indexByTypes(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
+    std::int32_t* objectEnds = nullptr;
+    std::int32_t* byObject = nullptr;
+    // In this order, the first refusal stopping the rest.
+    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, objectEnds); !status.ok()) {
+        return status;
+    }
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, byObject); !status.ok()) {
+        return status;
+    }
+    sortByType(poet, nullptr, byObject, objectEnds,
+               [](const Verb& verb) { return verb.objectType; });
+    // Sorted by object, the ends serve as the types that nouns carry.
+    index.pairsCanFit = somePairFits(poet, objectEnds);
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, index.order); !status.ok()) {
+        return status;
+    }
+    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, index.subjectEnds);
+        !status.ok()) {
+        return status;
+    }
+    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, index.objectTypes);
+        !status.ok()) {
+        return status;
+    }
+    sortByType(poet, byObject, index.order, index.subjectEnds,
+               [](const Verb& verb) { return verb.subjectType; });
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
+        index.objectTypes[i] = poet.verbs[index.order[i]].objectType;
+    }
+    trackedFree(blocks, byObject);
+    trackedFree(blocks, objectEnds);
     return Status{};
 }
 
@@ -95,44 +143,14 @@ Status growRuns(FittingVerbs& fitting, const Poet& poet) {
 }  // namespace
 
 Status indexVerbs(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
-    // Sorting by object type first and then, stably, by subject type leaves
-    // each pair's verbs together in file order.
     index = VerbIndex{};
-    std::int32_t* objectEnds = nullptr;
-    std::int32_t* byObject = nullptr;
     VerbIndex built{};
-    // In this order, the first refusal stopping the rest.
-    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, objectEnds); !status.ok()) {
-        return status;
-    }
-    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, byObject); !status.ok()) {
-        return status;
-    }
-    sortByType(poet, nullptr, byObject, objectEnds,
-               [](const Verb& verb) { return verb.objectType; });
-    // Sorted by object, the ends serve as the types that nouns carry.
-    built.pairsCanFit = somePairFits(poet, objectEnds);
-    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, built.order); !status.ok()) {
-        return status;
-    }
-    if (Status status = trackedArray(blocks, poet.typeCount, nullptr, built.subjectEnds);
-        !status.ok()) {
-        return status;
-    }
-    if (Status status = trackedArray(blocks, poet.verbCount, nullptr, built.objectTypes);
-        !status.ok()) {
-        return status;
-    }
-    sortByType(poet, byObject, built.order, built.subjectEnds,
-               [](const Verb& verb) { return verb.subjectType; });
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
-        built.objectTypes[i] = poet.verbs[built.order[i]].objectType;
-    }
-    trackedFree(blocks, byObject);
-    trackedFree(blocks, objectEnds);
-    if (Status status = listPairs(blocks, poet, built); !status.ok()) return status;
-    index = built;
-    return Status{};
+    const std::int64_t pairs = std::int64_t{poet.typeCount} * poet.typeCount;
+    const Status status = pairs <= std::max(kPairsAlways, kPairsPerVerb * poet.verbCount)
+                              ? indexByPair(blocks, poet, pairs, built)
+                              : indexByTypes(blocks, poet, built);
+    if (status.ok()) index = built;
+    return status;
 }
 
 std::span<const std::int32_t> verbsOf(const VerbIndex& index, std::int32_t subjectType,

@@ -14,14 +14,16 @@
 namespace bardolex {
 
 struct VerbIndex {
-    std::int32_t* order;        // every verb, by subject type, then object type, then file order
-    std::int32_t* subjectEnds;  // where each subject type's verbs end in `order`
-    std::int32_t* objectTypes;  // the object type of each verb of `order`, for its searches
+    std::int32_t* order;  // every verb, by subject type, then object type, then file order
     // Where each pair's verbs start in `order`, pair (s, o) at p = s *
     // pairTypes + o and ending where pair p + 1 starts, when the pairs are
     // few enough to list them all; null otherwise, and the pair's run is
     // searched for in `objectTypes`.
     std::int32_t* pairStarts;
+    // Without the table of pairs only: where each subject type's verbs end in
+    // `order`, and the object type of each verb of `order`.
+    std::int32_t* subjectEnds;
+    std::int32_t* objectTypes;
     std::int32_t pairTypes;
     // Whether some verb's subject type and object type are each carried by
     // some noun, so that drawing bare nouns again can ever find a fit.

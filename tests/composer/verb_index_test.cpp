@@ -248,13 +248,23 @@ TEST(VerbIndexTest, KnowsWhetherSomePairOfNounsFits) {
                   "/person/\nheart(it) /thing/\n"),
          false},
     };
+    // With 70 more types, which a quality names, the pairs are too many for
+    // a table, and the index is built by type.
+    std::string manyTypes = "/t0/\ny(it) /t0/";
+    for (int i = 1; i < 70; ++i) manyTypes += "t" + std::to_string(i) + "/";
+    manyTypes += "\n&ENDQUALITIES\n";
     for (const Row& row : rows) {
-        BlockRegistry blocks;
-        const Poet& poet = loadText(blocks, row.poet);
-        VerbIndex index{};
-        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "") << row.name;
-        EXPECT_EQ(index.pairsCanFit, row.fits) << row.name;
-        releaseAll(blocks);
+        for (const bool withMany : {false, true}) {
+            std::string text = row.poet;
+            if (withMany) text.replace(text.find("&ENDQUALITIES\n"), 14, manyTypes);
+            BlockRegistry blocks;
+            const Poet& poet = loadText(blocks, text);
+            VerbIndex index{};
+            ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "") << row.name;
+            EXPECT_EQ(index.pairStarts == nullptr, withMany) << row.name;
+            EXPECT_EQ(index.pairsCanFit, row.fits) << row.name << (withMany ? ", many types" : "");
+            releaseAll(blocks);
+        }
     }
 }
 
