@@ -14,23 +14,24 @@ namespace bardolex {
 
 namespace {
 
-// Which marker a "(" may begin, told by the byte after it (and for "(it)"
-// and "(i)" the one after that), as an index into kGenderMarkers; -1 for none.
+// Which marker a "(" may begin, told by the byte after it, as an index into
+// kGenderMarkers; -1 for none. "(i" may begin "(it)" or "(i)", told apart by
+// the byte after that. A table, where a switch on the byte costs a jump.
+constexpr std::array<std::int8_t, 256> kCandidates = [] {
+    std::array<std::int8_t, 256> candidates{};
+    candidates.fill(-1);
+    candidates['h'] = 0;
+    candidates['s'] = 1;
+    candidates['i'] = 4;
+    candidates['t'] = 3;
+    candidates['w'] = 5;
+    return candidates;
+}();
+
 int candidateAt(const char* open, std::size_t left) {
-    switch (left > 1 ? open[1] : '\0') {
-        case 'h':
-            return 0;
-        case 's':
-            return 1;
-        case 'i':
-            return left > 2 && open[2] == 't' ? 2 : 4;
-        case 't':
-            return 3;
-        case 'w':
-            return 5;
-        default:
-            return -1;
-    }
+    if (left <= 1) return -1;
+    const int candidate = kCandidates[static_cast<unsigned char>(open[1])];
+    return candidate == 4 && left > 2 && open[2] == 't' ? 2 : candidate;
 }
 
 // Each marker's bytes as a little-endian word, and the mask of its bytes.
