@@ -123,9 +123,12 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
         }
         following = number + 1;
     };
+    const auto worthKeeping = [](const char* line, std::size_t length) {
+        return length > 0 && *line != ';';
+    };
     LineMover mover(text, text + length);
     const LineMover::Last last = mover.moveAll([&](const char* line, std::size_t bytes) {
-        const bool keep = bytes > 0 && *line != ';';
+        const bool keep = worthKeeping(line, bytes);
         if (keep) {
             tell();
             ++count;
@@ -133,16 +136,12 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
         ++number;
         return keep;
     });
-    if (last.length > 0 && *last.line != ';') {
-        tell();
-        last.line[last.length] = '\0';
-        return count + 1;
-    }
     // An empty text is one empty line, as is what follows a final line feed
     // or a last line that is dropped.
-    if (last.bytes > 0) ++number;
+    const bool keepLast = worthKeeping(last.line, last.length);
+    if (!keepLast && last.bytes > 0) ++number;
     tell();
-    *last.line = '\0';
+    last.line[keepLast ? last.length : 0] = '\0';
     return count + 1;
 }
 
