@@ -230,14 +230,22 @@ template <bool InPlace>
 Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, std::int32_t count,
                   const LineNames& names, std::int32_t* room, Noun* nouns, const TypeList& types) {
     const char* const readable = readableBeforeLast(table);
+    // Copies of what the references hold: a line is cut by a store of a
+    // char, which the compiler must take to change any memory, these too.
+    std::int32_t* const found = names.found;
+    const std::int32_t* const starts = names.starts;
+    const TypeList list = types;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t index = first + i;
-        std::int32_t* from = names.found + names.starts[index];
-        std::int32_t* to = names.found + names.starts[index + 1];
+        std::int32_t* from = found + starts[index];
+        std::int32_t* to = found + starts[index + 1];
         std::int32_t* out = InPlace ? from : room;
         if (!InPlace) room += to - from;
-        if (Status status = parseOne(blocks, table.lines[index], lineLength(table, index), readable,
-                                     InPlace, std::span(from, to), out, nouns[i], types);
+        // The section's end follows every line.
+        char* const line = table.lines[index];
+        const auto length = static_cast<std::size_t>(table.lines[index + 1] - line) - 1;
+        if (Status status = parseOne(blocks, line, length, readable, InPlace, std::span(from, to),
+                                     out, nouns[i], list);
             !status.ok()) {
             return status;
         }
