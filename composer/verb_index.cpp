@@ -9,24 +9,25 @@ namespace bardolex {
 namespace {
 
 // A stable counting sort of every verb, taken in the order of `from` (or in
-// file order when `from` is null), by `typeOf` into `to`; ends[t] becomes the
-// end of type t's run.
-template <typename TypeOf>
-void sortByType(const Poet& poet, const std::int32_t* from, std::int32_t* to, std::int32_t* ends,
-                TypeOf typeOf) {
+// file order when `from` is null), by `keyOf` (from 0 to runs - 1) into `to`;
+// ends[k] becomes the end of key k's run.
+template <typename KeyOf>
+void sortByKey(const Poet& poet, const std::int32_t* from, std::int32_t* to, std::int32_t* ends,
+               std::int64_t runs, KeyOf keyOf) {
     const auto verbAt = [&](std::int32_t i) { return from != nullptr ? from[i] : i; };
-    std::fill_n(ends, poet.typeCount, 0);
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) ++ends[typeOf(poet.verbs[verbAt(i)])];
-    // Each count becomes the start of its type's run, which the scatter below
+    std::fill_n(ends, runs, 0);
+    for (std::int32_t i = 0; i < poet.verbCount; ++i) ++ends[keyOf(poet.verbs[verbAt(i)])];
+    // Each count becomes the start of its key's run, which the scatter below
     // advances to its end.
-    for (std::int32_t t = 0, start = 0; t < poet.typeCount; ++t) {
-        const std::int32_t count = ends[t];
-        ends[t] = start;
+    std::int32_t start = 0;
+    for (std::int64_t k = 0; k < runs; ++k) {
+        const std::int32_t count = ends[k];
+        ends[k] = start;
         start += count;
     }
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
         const std::int32_t verb = verbAt(i);
-        to[ends[typeOf(poet.verbs[verb])]++] = verb;
+        to[ends[keyOf(poet.verbs[verb])]++] = verb;
     }
 }
 
@@ -68,16 +69,10 @@ Status indexByPair(BlockRegistry& blocks, const Poet& poet, std::int64_t pairs, 
     if (Status status = trackedArray(blocks, poet.verbCount, nullptr, index.order); !status.ok()) {
         return status;
     }
-    const std::span verbs(poet.verbs, static_cast<std::size_t>(poet.verbCount));
-    const auto pairOf = [&](const Verb& verb) {
+    sortByKey(poet, nullptr, index.order, starts, pairs, [&](const Verb& verb) {
         return std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType;
-    };
-    std::fill_n(starts, pairs + 1, 0);
-    for (const Verb& verb : verbs) ++starts[pairOf(verb) + 1];
-    for (std::int64_t pair = 1; pair <= pairs; ++pair) starts[pair] += starts[pair - 1];
-    // Each start advances to its run's end, the next run's start, as the run
-    // fills; moved up by one, they are the starts again.
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) index.order[starts[pairOf(verbs[i])]++] = i;
+    });
+    // Moved up by one, the runs' ends are their starts, after a 0 for the first.
     std::copy_backward(starts, starts + pairs, starts + pairs + 1);
     starts[0] = 0;
     index.pairStarts = starts;
@@ -99,8 +94,8 @@ Status indexByTypes(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
     if (Status status = trackedArray(blocks, poet.verbCount, nullptr, byObject); !status.ok()) {
         return status;
     }
-    sortByType(poet, nullptr, byObject, objectEnds,
-               [](const Verb& verb) { return verb.objectType; });
+    sortByKey(poet, nullptr, byObject, objectEnds, poet.typeCount,
+              [](const Verb& verb) { return verb.objectType; });
     // Sorted by object, the ends serve as the types that nouns carry.
     index.pairsCanFit = somePairFits(poet, objectEnds);
     if (Status status = trackedArray(blocks, poet.verbCount, nullptr, index.order); !status.ok()) {
@@ -114,8 +109,8 @@ Status indexByTypes(BlockRegistry& blocks, const Poet& poet, VerbIndex& index) {
         !status.ok()) {
         return status;
     }
-    sortByType(poet, byObject, index.order, index.subjectEnds,
-               [](const Verb& verb) { return verb.subjectType; });
+    sortByKey(poet, byObject, index.order, index.subjectEnds, poet.typeCount,
+              [](const Verb& verb) { return verb.subjectType; });
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
         index.objectTypes[i] = poet.verbs[index.order[i]].objectType;
     }

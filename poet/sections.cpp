@@ -172,9 +172,8 @@ TemplateShape shapeOf(const char* text, const char* readable) {
     };
     const char* step = text;
     for (; readable - step >= 16; step += 16) {
-        std::uint32_t stars = byteMask(step, '*');
         const std::uint32_t ends = byteMask(step, '\0');
-        if (ends != 0) stars &= (ends & (0 - ends)) - 1;
+        std::uint32_t stars = marksBefore(byteMask(step, '*'), ends);
         for (; stars != 0; stars &= stars - 1) at(step + std::countr_zero(stars));
         if (ends != 0) {
             shape.length = static_cast<std::size_t>(step + std::countr_zero(ends) - text);

@@ -277,7 +277,7 @@ std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* 
     for (const char* at = line;; at += 16) {
         ChunkMarks marks =
             limit - at >= 16 ? marksOf(at) : lastMarksOf(at, static_cast<std::size_t>(limit - at));
-        if (marks.ends != 0) marks.slashes &= (marks.ends & (0 - marks.ends)) - 1;
+        marks.slashes = marksBefore(marks.slashes, marks.ends);
         for (; marks.slashes != 0; marks.slashes &= marks.slashes - 1) {
             const char* slash = at + std::countr_zero(marks.slashes);
             if (open != nullptr &&

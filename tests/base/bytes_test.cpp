@@ -59,23 +59,35 @@ TEST(ByteMaskTest, MarksExactlyTheBytesThatAreTheByte) {
     const std::string text = "ab*cdefghijklm*nopq*";
     EXPECT_EQ(lastByteMask(text.data(), text.data() + 16, text.data() + text.size(), '*'), 0x8u);
     EXPECT_EQ(lastByteMask(text.data() + 13, text.data() + 14, text.data() + 16, '*'), 0x1u);
+    // Marks before the first end: all without an end, none before an end at 0,
+    // and only the lower ones before the lowest of several ends.
+    EXPECT_EQ(marksBefore(0x8421u, 0u), 0x8421u);
+    EXPECT_EQ(marksBefore(0x8421u, 0x1u), 0u);
+    EXPECT_EQ(marksBefore(0x8421u, 0x4040u), 0x21u);
+}
+
+std::string letters(std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
 }
 
 // Every size, short and long, is copied whole and nothing after it.
 TEST(CopyPieceTest, CopiesEveryByteAndNoMore) {
     for (std::size_t size = 0; size <= 40; ++size) {
-        std::string from;
-        for (std::size_t i = 0; i < size; ++i) from += static_cast<char>('a' + i % 26);
+        const std::string from = letters(size);
         std::string to(48, '-');
         const char* end = copyPiece(to.data(), from.data(), size);
         EXPECT_EQ(end, to.data() + size) << size;
         EXPECT_EQ(to, from + std::string(48 - size, '-')) << size;
-        // The rest of a line moved towards the front of its own text, over itself.
+    }
+    // The rest of a line, fewer than sixteen bytes, moved towards the front
+    // of its own text, over itself.
+    for (std::size_t size = 0; size < 16; ++size) {
         for (std::size_t back : {1, 3, 8, 17}) {
-            if (size >= 16) break;
-            std::string text = std::string(back, '-') + from;
+            std::string text = std::string(back, '-') + letters(size);
             moveShortPiece(text.data(), text.data() + back, size);
-            EXPECT_EQ(text.substr(0, size), from) << size << " back " << back;
+            EXPECT_EQ(text.substr(0, size), letters(size)) << size << " back " << back;
         }
     }
 }

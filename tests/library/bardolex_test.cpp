@@ -320,9 +320,10 @@ TEST(LibraryTest, MisuseAndNullsAreHandled) {
 
 // The command takes the verb index's two blocks (the table of pairs and the
 // order of the verbs) for its poem, after the subject, object and poem
-// buffers; the library takes them once, with the poet, and writes a short poem in the call's frame,
-// without the poem buffer. The number of the command's allocation that is the library's
-// `refused`th, counting those of the load and then those of the poem.
+// buffers; the library takes them once, with the poet, and writes a short
+// poem in the call's frame, without the poem buffer. The number of the
+// command's allocation that is the library's `refused`th, counting those of
+// the load and then those of the poem.
 long commandAllocation(long refused, long loadAllocations) {
     constexpr long kIndexBlocks = 2;
     constexpr long kPhraseBuffers = 2;
