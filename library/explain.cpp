@@ -27,8 +27,8 @@ void phraseEntries(const Poet& poet, const PoetSources& sources, const PhraseSou
             continue;
         }
         const auto at = static_cast<std::size_t>(type);
-        const auto index = static_cast<std::size_t>(phrase.quality - owner.qualities);
-        entries.push_back(entryOf("quality", sources.qualities[at][index], of));
+        const auto index = static_cast<std::int32_t>(phrase.quality - owner.qualities);
+        entries.push_back(entryOf("quality", qualityLine(sources, type, index), of));
         entries.push_back(entryOf("qualityHeader", sources.qualityHeaders[at], of));
         return;
     }

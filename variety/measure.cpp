@@ -92,11 +92,6 @@ Rulings ruleOn(const Poet& poet, const PoetSources& sources) {
         rulings.qualities[static_cast<std::size_t>(type)].resize(
             static_cast<std::size_t>(poet.types[type].qualityCount));
     }
-    const auto qualityLine = [&](std::int32_t type, std::size_t quality) {
-        const auto t = static_cast<std::size_t>(type);
-        return t < sources.qualities.size() ? at(sources.qualities[t], static_cast<int>(quality))
-                                            : 0;
-    };
     for (const FitProblem& problem :
          findFitProblems(vocabulary, static_cast<std::size_t>(poet.typeCount))) {
         switch (problem.kind) {
@@ -117,7 +112,8 @@ Rulings ruleOn(const Poet& poet, const PoetSources& sources) {
             case FitProblem::UnfitQuality: {
                 const std::int32_t type = typeOfGroup[problem.item];
                 rulings.qualities[static_cast<std::size_t>(type)][problem.quality] =
-                    Ruling{NeverCause::UnfitQuality, qualityLine(type, problem.quality)};
+                    Ruling{NeverCause::UnfitQuality,
+                           qualityLine(sources, type, static_cast<std::int32_t>(problem.quality))};
                 break;
             }
             case FitProblem::UnownedQualities: {
@@ -208,13 +204,12 @@ void collectNever(const Poet& poet, const PoetSources& sources, const Rulings& r
         const auto t = static_cast<std::size_t>(type);
         for (std::size_t q = 0; q < used.qualities[t].size(); ++q) {
             if (used.qualities[t][q]) continue;
-            const std::int32_t line =
-                t < sources.qualities.size() ? at(sources.qualities[t], static_cast<int>(q)) : 0;
-            add(line, EntryClass::Quality, rulings.qualities[t][q]);
+            add(qualityLine(sources, type, static_cast<std::int32_t>(q)), EntryClass::Quality,
+                rulings.qualities[t][q]);
         }
     }
     for (const ReplacedQualities& group : sources.replaced) {
-        for (const std::int32_t line : group.qualities) {
+        for (const std::int32_t line : linesOf(sources, group.qualities)) {
             add(line, EntryClass::Quality, Ruling{NeverCause::ReplacedQualities, group.by});
         }
     }
@@ -307,7 +302,7 @@ Status measureVariety(const Poet& poet, const VerbIndex& index, const TextLength
         entries.qualities += poet.types[type].qualityCount;
     }
     for (const ReplacedQualities& group : sources.replaced) {
-        entries.qualities += static_cast<std::int32_t>(group.qualities.size());
+        entries.qualities += group.qualities.count;
     }
 
     std::unordered_set<std::uint64_t, SpreadHash> lines;

@@ -22,13 +22,22 @@ void store(std::vector<std::int32_t>& list, std::int32_t first, std::int32_t cou
 
 void qualityHeader(PoetSources& sources, std::int32_t owner, std::int32_t line) {
     const auto at = static_cast<std::size_t>(owner);
-    if (sources.qualities.size() <= at) sources.qualities.resize(at + 1);
-    if (!sources.qualities[at].empty()) {
-        sources.replaced.push_back(
-            ReplacedQualities{sources.qualityHeaders[at], line, std::move(sources.qualities[at])});
+    if (sources.qualities.size() <= at) sources.qualities.resize(at + 1, QualityRun{0, 0});
+    QualityRun& run = sources.qualities[at];
+    if (run.count != 0) {
+        sources.replaced.push_back(ReplacedQualities{sources.qualityHeaders[at], line, run});
     }
     store(sources.qualityHeaders, owner, 1, line);
-    sources.qualities[at].clear();
+    run = QualityRun{static_cast<std::int32_t>(sources.qualityLines.size()), 0};
+}
+
+// A group's qualities are told after its header and before the next group's,
+// so its run is the last of `qualityLines`.
+void qualities(PoetSources& sources, std::int32_t owner, std::int32_t first, std::int32_t count,
+               std::int32_t line) {
+    QualityRun& run = sources.qualities[static_cast<std::size_t>(owner)];
+    store(sources.qualityLines, run.first + first, count, line);
+    run.count = std::max(run.count, first + count);
 }
 
 void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t first,
@@ -55,7 +64,7 @@ void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t fir
                 qualityHeader(sources, owner, line);
                 break;
             case EntryKind::Quality:
-                store(sources.qualities[static_cast<std::size_t>(owner)], first, count, line);
+                qualities(sources, owner, first, count, line);
                 break;
         }
     } catch (const std::bad_alloc&) {
@@ -113,16 +122,12 @@ template <typename Convert>
 void convertEach(PoetSources& sources, Convert convert) {
     for (std::vector<std::int32_t>* list :
          {&sources.exclamations, &sources.nouns, &sources.templates, &sources.headers,
-          &sources.qualityHeaders}) {
+          &sources.qualityHeaders, &sources.qualityLines}) {
         for (std::int32_t& line : *list) line = convert(line);
-    }
-    for (std::vector<std::int32_t>& group : sources.qualities) {
-        for (std::int32_t& line : group) line = convert(line);
     }
     for (ReplacedQualities& group : sources.replaced) {
         group.header = convert(group.header);
         group.by = convert(group.by);
-        for (std::int32_t& line : group.qualities) line = convert(line);
     }
 }
 
@@ -140,6 +145,19 @@ void finishSources(PoetSources& sources) {
     }
     // The lines of the table are needed no more.
     std::vector<LineRun>().swap(sources.runs);
+}
+
+std::span<const std::int32_t> linesOf(const PoetSources& sources, QualityRun run) {
+    return std::span(sources.qualityLines)
+        .subspan(static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count));
+}
+
+std::int32_t qualityLine(const PoetSources& sources, std::int32_t type, std::int32_t index) {
+    const auto at = static_cast<std::size_t>(type);
+    if (at >= sources.qualities.size() || index < 0 || index >= sources.qualities[at].count) {
+        return 0;
+    }
+    return linesOf(sources, sources.qualities[at])[static_cast<std::size_t>(index)];
 }
 
 }  // namespace bardolex

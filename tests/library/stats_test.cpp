@@ -106,6 +106,32 @@ TEST(LibraryStatsTest, NothingComposedLeavesEveryEntryUnseen) {
     bardolex_close(poet);
 }
 
+// Every group that a later header replaces is told by that header, each at
+// its own lines: the first two by the second header, the second by the third.
+TEST(LibraryStatsTest, EachReplacedGroupIsToldByTheHeaderAfterIt) {
+    bardolex_poet* poet = loadPoet(
+        "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"                         // 1-3
+        "&NOUNS\nthe king(he) /person/\n&ENDNOUNS\n"                   // 4-6
+        "&VERBS\n/person/person/\n*sub sees *obj\n&ENDVERBS\n"         // 7-10
+        "&QUALITIES\n"                                                 // 11
+        "/person/\nsoul(it) /person/\nmind(it) /person/\n"             // 12-14
+        "/person/\nheart(it) /person/\n/person/\nhand(it) /person/\n"  // 15-18
+        "&ENDQUALITIES\n");
+    const nlohmann::json document = parsed(stats(poet, 0, 6, 60));
+    EXPECT_EQ(
+        document["entries"],
+        nlohmann::json::parse(R"({"template": 1, "noun": 1, "quality": 4, "exclamation": 1})"));
+    EXPECT_EQ(document["never"], nlohmann::json::parse(R"([
+        {"line": 2, "kind": "exclamation", "reason": "rare"},
+        {"line": 5, "kind": "noun", "reason": "rare"},
+        {"line": 9, "kind": "template", "reason": "rare"},
+        {"line": 13, "kind": "quality", "reason": "rules", "ruleLine": 15},
+        {"line": 14, "kind": "quality", "reason": "rules", "ruleLine": 15},
+        {"line": 16, "kind": "quality", "reason": "rules", "ruleLine": 17},
+        {"line": 18, "kind": "quality", "reason": "rare"}])"));
+    bardolex_close(poet);
+}
+
 // A poem line, as the figures see it: without its comma or period, each
 // break of the width a space again.
 std::vector<std::string> linesOf(const std::string& poem) {
