@@ -356,15 +356,20 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     if (Status status = roomForNames(blocks, count, names); !status.ok()) return status;
     Discovery discovery{blocks, types, names, Status{}};
     const char* const limit = text + readable;
+    // Copies, as in the noun lines' loop: the stores through the references
+    // would make the compiler read them again for every line.
+    char** const lines = table.lines;
+    std::int32_t* const starts = names.starts;
     char* line = text;
-    for (; table.count < count; ++table.count) {
-        table.lines[table.count] = line;
-        names.starts[table.count] = names.used;
+    for (std::int32_t i = 0; i < count; ++i) {
+        lines[i] = line;
+        starts[i] = names.used;
         const std::ptrdiff_t length = discoverLine(discovery, line, limit);
         if (length < 0) return discovery.failed;
         line += length + 1;
     }
-    names.starts[count] = names.used;
+    table.count = count;
+    starts[count] = names.used;
     return finishTypeNames(blocks, types);
 }
 
