@@ -229,7 +229,6 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     const auto tellRun = [&] {
         if (made == runStart) return;
         tell(sources, EntryKind::Template, 0, runStart, made - runStart, headerLine + 1);
-        tell(sources, EntryKind::Header, 0, runStart, made - runStart, headerLine);
     };
     Status failed;
     walkVerbBody(table, &names, section, poet.verbCount, [&](std::int32_t index, bool isHeader) {

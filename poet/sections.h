@@ -106,10 +106,10 @@ void walkQualityBody(LineTable table, Section section, Group group) {
 // told as the sections are read, a run of entries of one kind at a time:
 // entries `first` to `first + count - 1` among the Poet's entries of that
 // kind (for qualities, among those of the type `owner`) stand on the lines
-// of the table from `line` on, one each; for a verb header, all of them
-// under the header on `line`. A later quality header for the same type tells
-// the new group over the old one.
-enum class EntryKind : std::uint8_t { Exclamation, Noun, Template, Header, QualityHeader, Quality };
+// of the table from `line` on, one each. A run of templates is all the
+// templates under one header, which stands on the line before the run. A
+// later quality header for the same type tells the new group over the old one.
+enum class EntryKind : std::uint8_t { Exclamation, Noun, Template, QualityHeader, Quality };
 struct EntrySources {
     void (*entries)(void* context, EntryKind kind, std::int32_t owner, std::int32_t first,
                     std::int32_t count, std::int32_t line);

@@ -55,10 +55,7 @@ void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t fir
                 break;
             case EntryKind::Template:
                 store(sources.templates, first, count, line);
-                break;
-            case EntryKind::Header:
-                // A run of templates under one header.
-                store(sources.headers, first, count, line, 0);
+                store(sources.headers, first, count, line - 1, 0);
                 break;
             case EntryKind::QualityHeader:
                 qualityHeader(sources, owner, line);
