@@ -1,5 +1,6 @@
 #include "composer/text_lengths.h"
 
+#include <cstdlib>
 #include <new>
 #include <span>
 #include <utility>
@@ -27,8 +28,9 @@ std::size_t textCount(const Poet& poet) {
 bool keepTextLengths(const Poet& poet, TextLengthRoom& kept) {
     kept = TextLengthRoom{};
     const auto types = static_cast<std::size_t>(poet.typeCount);
-    // Value-initialised: every length starts as 0, not measured.
-    std::unique_ptr<KeptLength[]> room(new (std::nothrow) KeptLength[textCount(poet)]());
+    // Every length starts as 0, not measured. A Poet holds at least one text.
+    std::unique_ptr<KeptLength[], FreeLengths> room(
+        static_cast<KeptLength*>(std::calloc(textCount(poet), sizeof(KeptLength))));
     std::unique_ptr<std::int32_t[]> starts(new (std::nothrow) std::int32_t[types]);
     if (room == nullptr || starts == nullptr) return false;
     KeptLength* next = room.get();

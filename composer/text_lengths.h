@@ -3,9 +3,9 @@
 // that uses it. Each length is filled the first time a poem needs it.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -17,8 +17,9 @@ namespace bardolex {
 // Threads that share a Poet share its lengths: whichever measures a text
 // first stores its length, always the same value, so relaxed atomics are
 // enough. One holds the length plus one, and 0 until the text is measured:
-// a room of them starts as zeros.
-using KeptLength = std::atomic<std::int32_t>;
+// a room of them starts as zeros, which the heap gives without writing
+// them, so that a large file's room takes no memory until poems need it.
+using KeptLength = std::int32_t;
 
 // Its pointers are to lengths that a poem may fill in, so a const
 // TextLengths is all a poem needs.
@@ -35,8 +36,11 @@ std::size_t textCount(const Poet& poet);
 
 // The lengths of one poet's texts with the room that holds them, for a
 // caller that keeps them beside the poet.
+struct FreeLengths {
+    void operator()(KeptLength* room) const { std::free(room); }
+};
 struct TextLengthRoom {
-    std::unique_ptr<KeptLength[]> room;
+    std::unique_ptr<KeptLength[], FreeLengths> room;
     std::unique_ptr<std::int32_t[]> qualityStarts;
     TextLengths lengths{};
 };
@@ -49,10 +53,13 @@ bool keepTextLengths(const Poet& poet, TextLengthRoom& kept);
 // every time when `kept` is null.
 inline std::string_view keptText(KeptLength* kept, const char* text) {
     if (kept == nullptr) return text;
-    std::int32_t held = kept->load(std::memory_order_relaxed);
+    // The compilers' own atomics on a plain int, as std::atomic_ref is not in
+    // every library we build with; a room of std::atomic would be written
+    // through when it is made.
+    std::int32_t held = __atomic_load_n(kept, __ATOMIC_RELAXED);
     if (held == 0) {
         held = static_cast<std::int32_t>(std::strlen(text)) + 1;
-        kept->store(held, std::memory_order_relaxed);
+        __atomic_store_n(kept, held, __ATOMIC_RELAXED);
     }
     return {text, static_cast<std::size_t>(held - 1)};
 }

@@ -375,10 +375,10 @@ TEST(ComposeTest, KeptLengthsAreTheTextsLengthsAndChangeNoPoem) {
 
     const TextLengths& lengths = kept.lengths;
     std::size_t measured = 0;
-    const auto check = [&](const KeptLength& length, const char* text) {
-        if (length.load() == 0) return;
+    const auto check = [&](KeptLength length, const char* text) {
+        if (length == 0) return;
         ++measured;
-        EXPECT_EQ(static_cast<std::size_t>(length.load() - 1), std::strlen(text)) << text;
+        EXPECT_EQ(static_cast<std::size_t>(length - 1), std::strlen(text)) << text;
     };
     for (std::int32_t i = 0; i < poet.exclamationCount; ++i)
         check(lengths.exclamations[i], poet.exclamations[i]);
