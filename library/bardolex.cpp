@@ -90,15 +90,8 @@ int loadWith(Load load, bardolex_poet** poet, char** message) {
         result = fail(status, message);
     } else if (made->sources.outOfMemory) {
         result = BARDOLEX_NOMEM;
-    } else {
-        try {
-            finishSources(made->sources);
-        } catch (const std::bad_alloc&) {
-            result = BARDOLEX_NOMEM;
-        }
-        if (result == BARDOLEX_OK && !keepTextLengths(*made->poet, made->lengths)) {
-            result = BARDOLEX_NOMEM;
-        }
+    } else if (!keepTextLengths(*made->poet, made->lengths)) {
+        result = BARDOLEX_NOMEM;
     }
     if (result != BARDOLEX_OK) {
         releaseAll(made->blocks);

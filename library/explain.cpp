@@ -16,7 +16,7 @@ std::string entryOf(const char* kind, std::int32_t line, std::string extra = "")
 void phraseEntries(const Poet& poet, const PoetSources& sources, const PhraseSource& phrase,
                    const char* role, std::vector<std::string>& entries) {
     entries.push_back(
-        entryOf(role, sources.nouns[static_cast<std::size_t>(phrase.noun)],
+        entryOf(role, nounLine(sources, phrase.noun),
                 std::string(", \"pronoun\": ") + (phrase.pronoun ? "true" : "false")));
     if (phrase.quality == nullptr) return;
     const std::string of = std::string(", \"of\": \"") + role + "\"";
@@ -26,10 +26,9 @@ void phraseEntries(const Poet& poet, const PoetSources& sources, const PhraseSou
             phrase.quality >= owner.qualities + owner.qualityCount) {
             continue;
         }
-        const auto at = static_cast<std::size_t>(type);
         const auto index = static_cast<std::int32_t>(phrase.quality - owner.qualities);
         entries.push_back(entryOf("quality", qualityLine(sources, type, index), of));
-        entries.push_back(entryOf("qualityHeader", sources.qualityHeaders[at], of));
+        entries.push_back(entryOf("qualityHeader", qualityHeaderLine(sources, type), of));
         return;
     }
 }
@@ -50,12 +49,10 @@ std::string explainDocument(const Poet& poet, const PoetSources& sources, std::u
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineSource& line = lines[i];
         std::vector<std::string> entries;
-        const auto verb = static_cast<std::size_t>(line.verb);
-        entries.push_back(entryOf("template", sources.templates[verb]));
-        entries.push_back(entryOf("header", sources.headers[verb]));
+        entries.push_back(entryOf("template", templateLine(sources, line.verb)));
+        entries.push_back(entryOf("header", headerLine(sources, line.verb)));
         if (line.exclamation >= 0) {
-            entries.push_back(entryOf(
-                "exclamation", sources.exclamations[static_cast<std::size_t>(line.exclamation)]));
+            entries.push_back(entryOf("exclamation", exclamationLine(sources, line.exclamation)));
         }
         phraseEntries(poet, sources, line.subject, "subject", entries);
         phraseEntries(poet, sources, line.object, "object", entries);

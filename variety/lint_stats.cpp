@@ -137,7 +137,6 @@ FileVariety measureFile(std::string_view name, std::string_view bytes,
         result.outOfMemory = true;
         return result;
     }
-    finishSources(sources);
     VerbIndex index{};
     Variety variety;
     Status status = indexVerbs(loaded.blocks, *poet, index);

@@ -44,11 +44,6 @@ struct Rulings {
     std::vector<std::vector<Ruling>> qualities;  // by type
 };
 
-std::int32_t at(const std::vector<std::int32_t>& lines, std::int32_t index) {
-    return static_cast<std::size_t>(index) < lines.size() ? lines[static_cast<std::size_t>(index)]
-                                                          : 0;
-}
-
 VocabularyNoun vocabularyNoun(const Noun& noun) {
     return VocabularyNoun{
         0, {}, std::vector<std::int32_t>(noun.types, noun.types + noun.typeCount), noun.gender};
@@ -61,8 +56,8 @@ Rulings ruleOn(const Poet& poet, const PoetSources& sources) {
     Vocabulary vocabulary;
     std::vector<std::int32_t> firstVerb;  // of each group of `vocabulary.verbs`
     for (std::int32_t i = 0; i < poet.verbCount; ++i) {
-        const std::int32_t header = at(sources.headers, i);
-        if (i == 0 || header != at(sources.headers, i - 1)) {
+        const std::int32_t header = headerLine(sources, i);
+        if (i == 0 || header != headerLine(sources, i - 1)) {
             vocabulary.verbs.push_back(VocabularyVerbs{
                 header, VerbHeader{poet.verbs[i].subjectType, poet.verbs[i].objectType}, 0});
             firstVerb.push_back(i);
@@ -76,7 +71,7 @@ Rulings ruleOn(const Poet& poet, const PoetSources& sources) {
     for (std::int32_t type = 0; type < poet.typeCount; ++type) {
         const NounType& owner = poet.types[type];
         if (owner.qualityCount == 0) continue;
-        VocabularyQualities group{at(sources.qualityHeaders, type), type, {}, false};
+        VocabularyQualities group{qualityHeaderLine(sources, type), type, {}, false};
         for (std::int32_t q = 0; q < owner.qualityCount; ++q) {
             group.qualities.push_back(vocabularyNoun(owner.qualities[q]));
         }
@@ -107,7 +102,7 @@ Rulings ruleOn(const Poet& poet, const PoetSources& sources) {
             case FitProblem::UnfitNoun:
                 rulings.nouns[problem.item] =
                     Ruling{NeverCause::UnfitNoun,
-                           at(sources.nouns, static_cast<std::int32_t>(problem.item))};
+                           nounLine(sources, static_cast<std::int32_t>(problem.item))};
                 break;
             case FitProblem::UnfitQuality: {
                 const std::int32_t type = typeOfGroup[problem.item];
@@ -184,19 +179,19 @@ void collectNever(const Poet& poet, const PoetSources& sources, const Rulings& r
     };
     for (std::size_t i = 0; i < used.templates.size(); ++i) {
         if (!used.templates[i]) {
-            add(at(sources.templates, static_cast<std::int32_t>(i)), EntryClass::Template,
+            add(templateLine(sources, static_cast<std::int32_t>(i)), EntryClass::Template,
                 rulings.templates[i]);
         }
     }
     for (std::size_t i = 0; i < used.nouns.size(); ++i) {
         if (!used.nouns[i]) {
-            add(at(sources.nouns, static_cast<std::int32_t>(i)), EntryClass::Noun,
+            add(nounLine(sources, static_cast<std::int32_t>(i)), EntryClass::Noun,
                 rulings.nouns[i]);
         }
     }
     for (std::size_t i = 0; i < used.exclamations.size(); ++i) {
         if (!used.exclamations[i]) {
-            add(at(sources.exclamations, static_cast<std::int32_t>(i)), EntryClass::Exclamation,
+            add(exclamationLine(sources, static_cast<std::int32_t>(i)), EntryClass::Exclamation,
                 Ruling{});
         }
     }
@@ -209,8 +204,9 @@ void collectNever(const Poet& poet, const PoetSources& sources, const Rulings& r
         }
     }
     for (const ReplacedQualities& group : sources.replaced) {
-        for (const std::int32_t line : linesOf(sources, group.qualities)) {
-            add(line, EntryClass::Quality, Ruling{NeverCause::ReplacedQualities, group.by});
+        const Ruling ruling{NeverCause::ReplacedQualities, fileLine(sources, group.by)};
+        for (std::int32_t q = 0; q < group.qualities.count; ++q) {
+            add(fileLine(sources, group.qualities.first + q), EntryClass::Quality, ruling);
         }
     }
     std::sort(variety.never.begin(), variety.never.end(),
