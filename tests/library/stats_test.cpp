@@ -132,6 +132,35 @@ TEST(LibraryStatsTest, EachReplacedGroupIsToldByTheHeaderAfterIt) {
     bardolex_close(poet);
 }
 
+// Comments and blank lines inside a run of entries of one kind: each entry
+// is told at its own line of the file, and a template's header at the
+// header's line, whatever stands between them.
+TEST(LibraryStatsTest, EntriesAfterACommentOrABlankLineAreAtTheirOwnLines) {
+    bardolex_poet* poet = loadPoet(
+        "&EXCLAMATIONS\nO\n; a comment among the exclamations\nAh\n&ENDEXCLAMATIONS\n"  // 1-5
+        "&NOUNS\nthe king(he) /person/\n\nthe queen(she) /person/\n&ENDNOUNS\n"         // 6-10
+        "&VERBS\n/person/person/\n*sub sees *obj\n; between two templates\n"            // 11-14
+        "*sub greets *obj\n/ghost/person/\n; between a header and its template\n"       // 15-17
+        "*sub haunts *obj\n&ENDVERBS\n"                                                 // 18-19
+        "&QUALITIES\n/person/\nbrave(it) /person/\n\t\nwise(it) /person/\n"             // 20-24
+        "&ENDQUALITIES\n");
+    const nlohmann::json document = parsed(stats(poet, 0, 6, 60));
+    EXPECT_EQ(
+        document["entries"],
+        nlohmann::json::parse(R"({"template": 3, "noun": 2, "quality": 2, "exclamation": 2})"));
+    EXPECT_EQ(document["never"], nlohmann::json::parse(R"([
+        {"line": 2, "kind": "exclamation", "reason": "rare"},
+        {"line": 4, "kind": "exclamation", "reason": "rare"},
+        {"line": 7, "kind": "noun", "reason": "rare"},
+        {"line": 9, "kind": "noun", "reason": "rare"},
+        {"line": 13, "kind": "template", "reason": "rare"},
+        {"line": 15, "kind": "template", "reason": "rare"},
+        {"line": 18, "kind": "template", "reason": "rules", "ruleLine": 16},
+        {"line": 22, "kind": "quality", "reason": "rare"},
+        {"line": 24, "kind": "quality", "reason": "rare"}])"));
+    bardolex_close(poet);
+}
+
 // A poem line, as the figures see it: without its comma or period, each
 // break of the width a space again.
 std::vector<std::string> linesOf(const std::string& poem) {
