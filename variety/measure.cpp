@@ -55,14 +55,15 @@ VocabularyNoun vocabularyNoun(const Noun& noun) {
 Rulings ruleOn(const Poet& poet, const PoetSources& sources) {
     Vocabulary vocabulary;
     std::vector<std::int32_t> firstVerb;  // of each group of `vocabulary.verbs`
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
+    for (std::int32_t i = 0, previous = 0; i < poet.verbCount; ++i) {
         const std::int32_t header = headerLine(sources, i);
-        if (i == 0 || header != headerLine(sources, i - 1)) {
+        if (i == 0 || header != previous) {
             vocabulary.verbs.push_back(VocabularyVerbs{
                 header, VerbHeader{poet.verbs[i].subjectType, poet.verbs[i].objectType}, 0});
             firstVerb.push_back(i);
         }
         ++vocabulary.verbs.back().templates;
+        previous = header;
     }
     for (std::int32_t i = 0; i < poet.nounCount; ++i) {
         vocabulary.nouns.push_back(vocabularyNoun(poet.nouns[i]));
@@ -206,7 +207,7 @@ void collectNever(const Poet& poet, const PoetSources& sources, const Rulings& r
     for (const ReplacedQualities& group : sources.replaced) {
         const Ruling ruling{NeverCause::ReplacedQualities, fileLine(sources, group.by)};
         for (std::int32_t q = 0; q < group.qualities.count; ++q) {
-            add(fileLine(sources, group.qualities.first + q), EntryClass::Quality, ruling);
+            add(qualityLine(sources, group.qualities, q), EntryClass::Quality, ruling);
         }
     }
     std::sort(variety.never.begin(), variety.never.end(),

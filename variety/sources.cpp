@@ -126,10 +126,11 @@ std::int32_t qualityHeaderLine(const PoetSources& sources, std::int32_t type) {
 
 std::int32_t qualityLine(const PoetSources& sources, std::int32_t type, std::int32_t index) {
     const auto at = static_cast<std::size_t>(type);
-    if (at >= sources.qualities.size() || index < 0 || index >= sources.qualities[at].count) {
-        return 0;
-    }
-    return fileLine(sources, sources.qualities[at].first + index);
+    return at < sources.qualities.size() ? qualityLine(sources, sources.qualities[at], index) : 0;
+}
+
+std::int32_t qualityLine(const PoetSources& sources, QualityRun run, std::int32_t index) {
+    return index >= 0 && index < run.count ? fileLine(sources, run.first + index) : 0;
 }
 
 }  // namespace bardolex

@@ -70,5 +70,7 @@ std::int32_t headerLine(const PoetSources& sources, std::int32_t verb);
 std::int32_t qualityHeaderLine(const PoetSources& sources, std::int32_t type);
 // Quality `index` of the group that holds for `type`.
 std::int32_t qualityLine(const PoetSources& sources, std::int32_t type, std::int32_t index);
+// Quality `index` of the group whose lines are `run`, replaced or not.
+std::int32_t qualityLine(const PoetSources& sources, QualityRun run, std::int32_t index);
 
 }  // namespace bardolex

@@ -64,13 +64,18 @@ struct Indexed {
     FittingVerbs fitting{};
 };
 
+// `count` type names after a "/", each closed by its own: "t0/t1/.../".
+std::string moreTypeNames(int count) {
+    std::string names;
+    for (int i = 0; i < count; ++i) names += "t" + std::to_string(i) + "/";
+    return names;
+}
+
 // Six verbs under five headers, the pair /a/ /b/ met three times apart.
 // With `extraTypes` more type names, the pairs are too many for a table of
 // them all, and each pair's run is searched for instead.
 std::string sixVerbs(int extraTypes = 0) {
-    std::string tags = "/a/b/c/";
-    for (int i = 0; i < extraTypes; ++i) tags += "t" + std::to_string(i) + "/";
-    return poetFile("x(it) " + tags + "\n",
+    return poetFile("x(it) /a/b/c/" + moreTypeNames(extraTypes) + "\n",
                     "/a/b/\n*sub v0 *obj\n/b/a/\n*sub v1 *obj\n/a/b/\n*sub v2 *obj\n"
                     "/a/a/\n*sub v3 *obj\n/b/b/\n*sub v4 *obj\n/a/b/\n*sub v5 *obj\n",
                     "");
@@ -233,32 +238,28 @@ TEST(VerbIndexTest, FittingVerbsOfManyRunsKeepFileOrder) {
 TEST(VerbIndexTest, KnowsWhetherSomePairOfNounsFits) {
     struct Row {
         const char* name;
-        std::string poet;
+        const char* nouns;
+        const char* verbs;
+        const char* qualities;
         bool fits;
     };
     const Row rows[] = {
-        {"the first verb fits",
-         poetFile("the king(he) /person/\n", "/person/person/\n*sub v *obj\n", ""), true},
-        {"a later verb fits",
-         poetFile("the king(he) /person/\nthe rose(it) /thing/\n",
-                  "/person/stone/\n*sub v *obj\n/thing/person/\n*sub w *obj\n", ""),
+        {"the first verb fits", "the king(he) /person/\n", "/person/person/\n*sub v *obj\n", "",
          true},
-        {"only a quality carries the types",
-         poetFile("the king(he) /person/\n", "/thing/thing/\n*sub v *obj\n",
-                  "/person/\nheart(it) /thing/\n"),
-         false},
+        {"a later verb fits", "the king(he) /person/\nthe rose(it) /thing/\n",
+         "/person/stone/\n*sub v *obj\n/thing/person/\n*sub w *obj\n", "", true},
+        {"only a quality carries the types", "the king(he) /person/\n",
+         "/thing/thing/\n*sub v *obj\n", "/person/\nheart(it) /thing/\n", false},
     };
     // With 70 more types, which a quality names, the pairs are too many for
     // a table, and the index is built by type.
-    std::string manyTypes = "/t0/\ny(it) /t0/";
-    for (int i = 1; i < 70; ++i) manyTypes += "t" + std::to_string(i) + "/";
-    manyTypes += "\n&ENDQUALITIES\n";
+    const std::string manyTypes = "/t0/\ny(it) /" + moreTypeNames(70) + "\n";
     for (const Row& row : rows) {
         for (const bool withMany : {false, true}) {
-            std::string text = row.poet;
-            if (withMany) text.replace(text.find("&ENDQUALITIES\n"), 14, manyTypes);
             BlockRegistry blocks;
-            const Poet& poet = loadText(blocks, text);
+            const Poet& poet = loadText(
+                blocks, poetFile(row.nouns, row.verbs,
+                                 std::string(row.qualities) + (withMany ? manyTypes : "")));
             VerbIndex index{};
             ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "") << row.name;
             EXPECT_EQ(index.pairStarts == nullptr, withMany) << row.name;

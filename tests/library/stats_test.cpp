@@ -15,6 +15,7 @@
 #include "bardolex/bardolex.h"
 #include "support/capture.h"
 #include "support/given.h"
+#include "support/poets.h"
 #include "support/program.h"
 #include "variety/vocabularies.h"
 
@@ -106,59 +107,58 @@ TEST(LibraryStatsTest, NothingComposedLeavesEveryEntryUnseen) {
     bardolex_close(poet);
 }
 
-// Every group that a later header replaces is told by that header, each at
-// its own lines: the first two by the second header, the second by the third.
-TEST(LibraryStatsTest, EachReplacedGroupIsToldByTheHeaderAfterIt) {
-    bardolex_poet* poet = loadPoet(
-        "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n"                         // 1-3
-        "&NOUNS\nthe king(he) /person/\n&ENDNOUNS\n"                   // 4-6
-        "&VERBS\n/person/person/\n*sub sees *obj\n&ENDVERBS\n"         // 7-10
-        "&QUALITIES\n"                                                 // 11
-        "/person/\nsoul(it) /person/\nmind(it) /person/\n"             // 12-14
-        "/person/\nheart(it) /person/\n/person/\nhand(it) /person/\n"  // 15-18
-        "&ENDQUALITIES\n");
-    const nlohmann::json document = parsed(stats(poet, 0, 6, 60));
-    EXPECT_EQ(
-        document["entries"],
-        nlohmann::json::parse(R"({"template": 1, "noun": 1, "quality": 4, "exclamation": 1})"));
-    EXPECT_EQ(document["never"], nlohmann::json::parse(R"([
-        {"line": 2, "kind": "exclamation", "reason": "rare"},
-        {"line": 5, "kind": "noun", "reason": "rare"},
-        {"line": 9, "kind": "template", "reason": "rare"},
-        {"line": 13, "kind": "quality", "reason": "rules", "ruleLine": 15},
-        {"line": 14, "kind": "quality", "reason": "rules", "ruleLine": 15},
-        {"line": 16, "kind": "quality", "reason": "rules", "ruleLine": 17},
-        {"line": 18, "kind": "quality", "reason": "rare"}])"));
-    bardolex_close(poet);
-}
-
-// Comments and blank lines inside a run of entries of one kind: each entry
-// is told at its own line of the file, and a template's header at the
-// header's line, whatever stands between them.
-TEST(LibraryStatsTest, EntriesAfterACommentOrABlankLineAreAtTheirOwnLines) {
-    bardolex_poet* poet = loadPoet(
-        "&EXCLAMATIONS\nO\n; a comment among the exclamations\nAh\n&ENDEXCLAMATIONS\n"  // 1-5
-        "&NOUNS\nthe king(he) /person/\n\nthe queen(she) /person/\n&ENDNOUNS\n"         // 6-10
-        "&VERBS\n/person/person/\n*sub sees *obj\n; between two templates\n"            // 11-14
-        "*sub greets *obj\n/ghost/person/\n; between a header and its template\n"       // 15-17
-        "*sub haunts *obj\n&ENDVERBS\n"                                                 // 18-19
-        "&QUALITIES\n/person/\nbrave(it) /person/\n\t\nwise(it) /person/\n"             // 20-24
-        "&ENDQUALITIES\n");
-    const nlohmann::json document = parsed(stats(poet, 0, 6, 60));
-    EXPECT_EQ(
-        document["entries"],
-        nlohmann::json::parse(R"({"template": 3, "noun": 2, "quality": 2, "exclamation": 2})"));
-    EXPECT_EQ(document["never"], nlohmann::json::parse(R"([
-        {"line": 2, "kind": "exclamation", "reason": "rare"},
-        {"line": 4, "kind": "exclamation", "reason": "rare"},
-        {"line": 7, "kind": "noun", "reason": "rare"},
-        {"line": 9, "kind": "noun", "reason": "rare"},
-        {"line": 13, "kind": "template", "reason": "rare"},
-        {"line": 15, "kind": "template", "reason": "rare"},
-        {"line": 18, "kind": "template", "reason": "rules", "ruleLine": 16},
-        {"line": 22, "kind": "quality", "reason": "rare"},
-        {"line": 24, "kind": "quality", "reason": "rare"}])"));
-    bardolex_close(poet);
+// With no poem composed, every entry is told at its own line of the file.
+// Each group that a later header replaces is told by that header: the first
+// two by the second header, the second by the third. Comments and blank
+// lines may stand inside a run of entries of one kind, and between a verb
+// header and its template, which is still told by its header's line.
+TEST(LibraryStatsTest, EveryEntryIsToldAtItsOwnLine) {
+    struct Row {
+        const char* name;
+        std::string file;
+        const char* entries;
+        const char* never;
+    };
+    const Row rows[] = {
+        {"a group replaced twice",
+         poetFile("the king(he) /person/\n",                                       // 5
+                  "/person/person/\n*sub sees *obj\n",                             // 8-9
+                  "/person/\nsoul(it) /person/\nmind(it) /person/\n"               // 12-14
+                  "/person/\nheart(it) /person/\n/person/\nhand(it) /person/\n"),  // 15-18
+         R"({"template": 1, "noun": 1, "quality": 4, "exclamation": 1})",
+         R"([{"line": 2, "kind": "exclamation", "reason": "rare"},
+             {"line": 5, "kind": "noun", "reason": "rare"},
+             {"line": 9, "kind": "template", "reason": "rare"},
+             {"line": 13, "kind": "quality", "reason": "rules", "ruleLine": 15},
+             {"line": 14, "kind": "quality", "reason": "rules", "ruleLine": 15},
+             {"line": 16, "kind": "quality", "reason": "rules", "ruleLine": 17},
+             {"line": 18, "kind": "quality", "reason": "rare"}])"},
+        {"comments and blank lines inside runs",
+         "&EXCLAMATIONS\nO\n; a comment among the exclamations\nAh\n&ENDEXCLAMATIONS\n"  // 1-5
+         "&NOUNS\nthe king(he) /person/\n\nthe queen(she) /person/\n&ENDNOUNS\n"         // 6-10
+         "&VERBS\n/person/person/\n*sub sees *obj\n; between two templates\n"            // 11-14
+         "*sub greets *obj\n/ghost/person/\n; between a header and its template\n"       // 15-17
+         "*sub haunts *obj\n&ENDVERBS\n"                                                 // 18-19
+         "&QUALITIES\n/person/\nbrave(it) /person/\n\t\nwise(it) /person/\n"             // 20-24
+         "&ENDQUALITIES\n",
+         R"({"template": 3, "noun": 2, "quality": 2, "exclamation": 2})",
+         R"([{"line": 2, "kind": "exclamation", "reason": "rare"},
+             {"line": 4, "kind": "exclamation", "reason": "rare"},
+             {"line": 7, "kind": "noun", "reason": "rare"},
+             {"line": 9, "kind": "noun", "reason": "rare"},
+             {"line": 13, "kind": "template", "reason": "rare"},
+             {"line": 15, "kind": "template", "reason": "rare"},
+             {"line": 18, "kind": "template", "reason": "rules", "ruleLine": 16},
+             {"line": 22, "kind": "quality", "reason": "rare"},
+             {"line": 24, "kind": "quality", "reason": "rare"}])"},
+    };
+    for (const Row& row : rows) {
+        bardolex_poet* poet = loadPoet(row.file);
+        const nlohmann::json document = parsed(stats(poet, 0, 6, 60));
+        EXPECT_EQ(document["entries"], nlohmann::json::parse(row.entries)) << row.name;
+        EXPECT_EQ(document["never"], nlohmann::json::parse(row.never)) << row.name;
+        bardolex_close(poet);
+    }
 }
 
 // A poem line, as the figures see it: without its comma or period, each
