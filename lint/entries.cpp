@@ -117,10 +117,8 @@ std::optional<VocabularyNoun> checkNounLine(const PreparedFile& file, Index inde
 
 std::string qualityHeaderProblem(const PreparedFile& file, std::string_view line) {
     std::string message = "the quality header " + quote(line) + " is not exactly a type name";
-    const std::string_view trimmed =
-        line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
-    for (const std::string& fix : {"/" + std::string(trimmed) + "/", std::string(trimmed) + "/",
-                                   "/" + std::string(trimmed), std::string(trimmed)}) {
+    const std::string trimmed(line.substr(std::min(line.find_first_not_of(" \t"), line.size())));
+    for (const std::string& fix : {"/" + trimmed + "/", trimmed + "/", "/" + trimmed, trimmed}) {
         if (file.typeOf(fix) >= 0) return message + ": write " + quote(fix);
     }
     if (declaredTypeCount(line) >= 1) {

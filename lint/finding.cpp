@@ -89,7 +89,7 @@ void sortFindings(std::vector<Finding>& findings) {
 std::string formatFinding(std::string_view file, const Finding& finding) {
     const auto line = [&](std::int32_t number, const char* kind, const std::string& message) {
         std::string text(file);
-        if (number > 0) text += ":" + std::to_string(number);
+        if (number > 0) text.append(":").append(std::to_string(number));
         return text + kind + message + "\n";
     };
     std::string text =

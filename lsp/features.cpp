@@ -244,7 +244,7 @@ Json completion(const Document& document, Encoding encoding, Position position) 
                 std::string(keyword.text), kCompletionKeyword,
                 std::string(keyword.start ? "starts" : "ends") + " the " + words.name + " section",
                 words.holds, rangeFrom(0), std::string(keyword.text),
-                (present ? "1" : "0") + std::string(keyword.text)));
+                std::string(present ? "1" : "0").append(keyword.text)));
         }
     } else if (slash != std::string_view::npos &&
                allOf(before.substr(slash + 1), [](char c) { return c != ' ' && c != '\t'; })) {
