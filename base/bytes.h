@@ -76,6 +76,18 @@ inline std::uint32_t byteMask(const char* bytes, char byte) {
 #endif
 }
 
+// As `byteMask` for the 32 bytes at `bytes`, all readable: a step that holds
+// most lines of a poet file whole.
+inline std::uint32_t wideByteMask(const char* bytes, char byte) {
+    return byteMask(bytes, byte) | byteMask(bytes + 16, byte) << 16;
+}
+
+// As `wideByteMask` for the first `size` bytes only, fewer than 32.
+inline std::uint32_t shortWideByteMask(const char* bytes, std::size_t size, char byte) {
+    return size >= 16 ? byteMask(bytes, byte) | shortByteMask(bytes + 16, size - 16, byte) << 16
+                      : shortByteMask(bytes, size, byte);
+}
+
 // The bits of `marks` below the lowest bit of `ends`, or all of them when
 // `ends` has none: of a step's marks, those before its first NUL.
 inline std::uint32_t marksBefore(std::uint32_t marks, std::uint32_t ends) {
@@ -121,11 +133,16 @@ inline char* copyPiece(char* to, const char* from, std::size_t size) {
     return to + size;
 }
 
-// As `copyPiece` for fewer than sixteen bytes, where `to` may overlap `from`
-// if it is not after it, as the rest of a line moved towards the front of its
-// own text: both ends are read before either is written, or one byte at a time.
+// As `copyPiece` for fewer than 64 bytes, where `to` may overlap `from` if
+// it is not after it, as the rest of a line moved towards the front of its
+// own text: both ends are read before either is written, or one byte at a
+// time.
 inline void moveShortPiece(char* to, const char* from, std::size_t size) {
-    if (size >= 8) {
+    if (size >= 32) {
+        copyEnds<32>(to, from, size);
+    } else if (size >= 16) {
+        copyEnds<16>(to, from, size);
+    } else if (size >= 8) {
         copyEnds<8>(to, from, size);
     } else if (size >= 4) {
         copyEnds<4>(to, from, size);

@@ -24,7 +24,7 @@ std::size_t deleteCarriageReturns(char* text, std::size_t length) {
     return static_cast<std::size_t>(end - text);
 }
 
-// The lines of a text, moved to its front as they are read: sixteen bytes are
+// The lines of a text, moved to its front as they are read: 64 bytes are
 // copied a step to where the current line is kept, and the line feeds of the
 // step are then looked at in that copy. Most lines are kept whole, so the
 // copy is already in place when a line ends; a line that is dropped or loses
@@ -47,14 +47,16 @@ class LineMover {
     };
     template <typename Decide>
     Last moveAll(Decide decide) {
-        for (; end_ - step_ >= 16; step_ += 16) {
-            const std::uint32_t feeds = byteMask(step_, '\n');
+        for (; end_ - step_ >= kStep; step_ += kStep) {
+            // One word holds the step's feeds.
+            const std::uint64_t feeds =
+                wideByteMask(step_, '\n') | std::uint64_t{wideByteMask(step_ + 32, '\n')} << 32;
             // The step is read before it is written: the copy may land on it.
-            char bytes[16];
+            char bytes[kStep];
             std::memcpy(bytes, step_, sizeof bytes);
             std::memcpy(kept_ + (step_ - start_), bytes, sizeof bytes);
-            for (std::uint32_t left = feeds; left != 0; left &= left - 1) {
-                endLine(step_ + std::countr_zero(left), step_ + 16, decide);
+            for (std::uint64_t left = feeds; left != 0; left &= left - 1) {
+                endLine(step_ + std::countr_zero(left), step_ + kStep, decide);
             }
         }
         // The last bytes, fewer than a step, one feed at a time.
@@ -75,6 +77,8 @@ class LineMover {
     }
 
   private:
+    static constexpr std::ptrdiff_t kStep = 64;
+
     // The length of the kept copy's first `length` bytes without their
     // trailing blanks.
     std::size_t trimmed(std::size_t length) const {

@@ -122,8 +122,15 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
     return Status{};
 }
 
+// Bit i for each "(" of the 32 bytes at `step`, or of those before
+// `readable` where fewer are left.
+[[gnu::always_inline]] inline std::uint32_t opensAt(const char* step, const char* readable) {
+    const auto left = static_cast<std::size_t>(readable - step);
+    return left >= 32 ? wideByteMask(step, '(') : shortWideByteMask(step, left, '(');
+}
+
 // The marker that sets the gender of `line`, and where its text ends (its
-// first "(", or its length), looking at sixteen bytes a step while the
+// first "(", or its length), looking at 32 bytes a step while the
 // bytes up to `readable` allow it. Every marker begins with "(", so one walk
 // over the line's "(" finds the earliest marker of the order there is.
 [[gnu::always_inline]] inline const GenderMarker* scanForMarker(std::string_view line,
@@ -133,12 +140,10 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
     const char* const end = begin + line.size();
     const GenderMarker* found = nullptr;
     firstOpen = line.size();
-    for (const char* step = begin; step < end && found != kGenderMarkers; step += 16) {
+    for (const char* step = begin; step < end && found != kGenderMarkers; step += 32) {
         const auto left = static_cast<std::size_t>(end - step);
-        std::uint32_t opens = readable - step >= 16
-                                  ? byteMask(step, '(')
-                                  : shortByteMask(step, std::min<std::size_t>(left, 16), '(');
-        if (left < 16) opens &= (std::uint32_t{1} << left) - 1;
+        std::uint32_t opens = opensAt(step, readable);
+        if (left < 32) opens &= (std::uint32_t{1} << left) - 1;
         for (; opens != 0; opens &= opens - 1) {
             const char* open = step + std::countr_zero(opens);
             if (firstOpen == line.size()) firstOpen = static_cast<std::size_t>(open - begin);

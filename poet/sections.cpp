@@ -154,7 +154,7 @@ Status checkVerbHeader(const char* line, std::span<const std::int32_t> numbers,
 }
 
 // What completion needs of a template: the placeholders it holds and its
-// length, found in one walk of sixteen bytes a step, where two searches and
+// length, found in one walk of thirty-two bytes a step, where two searches and
 // a measure each walk it again. Every byte before `readable` may be read.
 struct TemplateShape {
     bool subject;
@@ -171,9 +171,9 @@ TemplateShape shapeOf(const char* text, const char* readable) {
         shape.object = shape.object || (star[1] == 'o' && star[2] == 'b' && star[3] == 'j');
     };
     const char* step = text;
-    for (; readable - step >= 16; step += 16) {
-        const std::uint32_t ends = byteMask(step, '\0');
-        std::uint32_t stars = marksBefore(byteMask(step, '*'), ends);
+    for (; readable - step >= 32; step += 32) {
+        const std::uint32_t ends = wideByteMask(step, '\0');
+        std::uint32_t stars = marksBefore(wideByteMask(step, '*'), ends);
         for (; stars != 0; stars &= stars - 1) at(step + std::countr_zero(stars));
         if (ends != 0) {
             shape.length = static_cast<std::size_t>(step + std::countr_zero(ends) - text);

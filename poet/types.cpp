@@ -223,20 +223,21 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     return Status{};
 }
 
-// Bit i is set for each byte i of the 16 at `bytes` that is a "/", and for
-// each that is a NUL. All 16 must be readable.
+// Bit i is set for each byte i of the 32 at `bytes` that is a "/", and for
+// each that is a NUL. All 32 must be readable.
 struct ChunkMarks {
     std::uint32_t slashes;
     std::uint32_t ends;
 };
 
 [[gnu::always_inline]] inline ChunkMarks marksOf(const char* bytes) {
-    return ChunkMarks{byteMask(bytes, '/'), byteMask(bytes, '\0')};
+    return ChunkMarks{wideByteMask(bytes, '/'), wideByteMask(bytes, '\0')};
 }
 
-// As `marksOf` for the last bytes of a text, fewer than 16, the last a NUL.
+// As `marksOf` for the last bytes of a text, fewer than 32, the last a NUL.
 ChunkMarks lastMarksOf(const char* bytes, std::size_t readable) {
-    return ChunkMarks{shortByteMask(bytes, readable, '/'), shortByteMask(bytes, readable, '\0')};
+    return ChunkMarks{shortWideByteMask(bytes, readable, '/'),
+                      shortWideByteMask(bytes, readable, '\0')};
 }
 
 // What discovery walks with: the list and the numbers it fills, and the
@@ -268,15 +269,15 @@ struct Discovery {
 
 // Discovers the names of the prepared `line`, whose bytes may be read up to
 // `limit`, and returns its length; -1 once a block is refused. Counts the
-// line in `loneSlashLines` when it holds a single "/". Sixteen bytes are
-// looked at a step, for the slashes and the NUL together: most lines are a
-// step or two long, where a search for each slash costs a call.
+// line in `loneSlashLines` when it holds a single "/". 32 bytes are looked
+// at a step, for the slashes and the NUL together: most lines are one step
+// long, where a search for each slash costs a call.
 std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* limit) {
     const std::int32_t first = discovery.names.used;
     const char* open = nullptr;  // the slash that opens the next name
-    for (const char* at = line;; at += 16) {
+    for (const char* at = line;; at += 32) {
         ChunkMarks marks =
-            limit - at >= 16 ? marksOf(at) : lastMarksOf(at, static_cast<std::size_t>(limit - at));
+            limit - at >= 32 ? marksOf(at) : lastMarksOf(at, static_cast<std::size_t>(limit - at));
         marks.slashes = marksBefore(marks.slashes, marks.ends);
         for (; marks.slashes != 0; marks.slashes &= marks.slashes - 1) {
             const char* slash = at + std::countr_zero(marks.slashes);

@@ -81,10 +81,10 @@ TEST(CopyPieceTest, CopiesEveryByteAndNoMore) {
         EXPECT_EQ(end, to.data() + size) << size;
         EXPECT_EQ(to, from + std::string(48 - size, '-')) << size;
     }
-    // The rest of a line, fewer than sixteen bytes, moved towards the front
-    // of its own text, over itself.
-    for (std::size_t size = 0; size < 16; ++size) {
-        for (std::size_t back : {1, 3, 8, 17}) {
+    // The rest of a line, fewer than 64 bytes, moved towards the front of
+    // its own text, over itself.
+    for (std::size_t size = 0; size < 64; ++size) {
+        for (std::size_t back : {1, 3, 8, 17, 40}) {
             std::string text = std::string(back, '-') + letters(size);
             moveShortPiece(text.data(), text.data() + back, size);
             EXPECT_EQ(text.substr(0, size), letters(size)) << size << " back " << back;
