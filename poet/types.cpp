@@ -28,20 +28,12 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
     return hash ^ (hash >> 29);
 }
 
-// Eight bytes a step, every byte counted: names are hashed millions of times
-// in a large file, and hashing them byte by byte was a good part of loading.
-// Most names are four to sixteen bytes: two words that may overlap hash
-// them, through two products whose high halves (which `hashOf` folds into
-// the low) depend on every byte.
-std::size_t hashName(std::string_view name) {
+// The hash of a name that `hashName` does not take from two words: eight
+// bytes a step, every byte counted. Names are hashed millions of times in a
+// large file, and hashing them byte by byte was a good part of loading.
+[[gnu::noinline]] std::size_t hashLongName(std::string_view name) {
     const char* bytes = name.data();
     std::size_t left = name.size();
-    if (left >= 4 && left <= 16) {
-        const std::uint64_t first = left >= 8 ? load64(bytes) : load32(bytes);
-        const std::uint64_t last = left >= 8 ? load64(bytes + left - 8) : load32(bytes + left - 4);
-        return static_cast<std::size_t>(((first ^ left) * 0x9E3779B97F4A7C15u ^ last) *
-                                        0xC2B2AE3D27D4EB4Fu);
-    }
     std::uint64_t hash = mix(0x243F6A8885A308D3u, left);
     for (; left > 8; bytes += 8, left -= 8) hash = mix(hash, load64(bytes));
     // The last one to eight bytes, read as two words that may overlap.
@@ -54,6 +46,22 @@ std::size_t hashName(std::string_view name) {
         }
     }
     return static_cast<std::size_t>(mix(hash, tail));
+}
+
+// Most names are four to sixteen bytes: two words that may overlap hash
+// them, through two products whose high halves (which `hashOf` folds into
+// the low) depend on every byte. Inline, so that discovery's loop makes no
+// call for them.
+[[gnu::always_inline]] inline std::size_t hashName(std::string_view name) {
+    const char* bytes = name.data();
+    std::size_t left = name.size();
+    if (left >= 4 && left <= 16) {
+        const std::uint64_t first = left >= 8 ? load64(bytes) : load32(bytes);
+        const std::uint64_t last = left >= 8 ? load64(bytes + left - 8) : load32(bytes + left - 4);
+        return static_cast<std::size_t>(((first ^ left) * 0x9E3779B97F4A7C15u ^ last) *
+                                        0xC2B2AE3D27D4EB4Fu);
+    }
+    return hashLongName(name);
 }
 
 // Names are short: two words compare most of them, where memcmp is a call.
@@ -79,20 +87,26 @@ std::uint32_t hashOf(std::string_view name) {
 // The slot that holds `name`, or the empty slot where its search ends.
 // Inline in the loop of every name a file holds, where a call costs more
 // than most probes.
-[[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
-                                                  std::uint32_t hash) {
-    const std::size_t mask = static_cast<std::size_t>(types.slotCount) - 1;
+[[gnu::always_inline]] inline std::size_t slotIn(const TypeSlot* slots, std::size_t mask,
+                                                 const char* arena, std::string_view name,
+                                                 std::uint32_t hash) {
     const auto length = static_cast<std::int32_t>(name.size());
     std::size_t slot = hash & mask;
     for (;; slot = (slot + 1) & mask) {
-        const TypeSlot& held = types.slots[slot];
+        const TypeSlot& held = slots[slot];
         if (held.number == 0) break;
         if (held.hash == hash && held.length == length &&
-            sameBytes(types.names + held.offset, name.data(), name.size())) {
+            sameBytes(arena + held.offset, name.data(), name.size())) {
             break;
         }
     }
     return slot;
+}
+
+[[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
+                                                  std::uint32_t hash) {
+    return slotIn(types.slots, static_cast<std::size_t>(types.slotCount) - 1, types.names, name,
+                  hash);
 }
 
 Status newSlots(BlockRegistry& blocks, std::int32_t count, TypeSlot*& slots) {
@@ -240,6 +254,9 @@ ChunkMarks lastMarksOf(const char* bytes, std::size_t readable) {
                       shortWideByteMask(bytes, readable, '\0')};
 }
 
+// An index without a slot in use, for a list that has no index yet.
+constexpr TypeSlot kNoSlots[1] = {};
+
 // What discovery walks with: the list and the numbers it fills, and the
 // first failure, after which it stops.
 struct Discovery {
@@ -249,21 +266,50 @@ struct Discovery {
     Status failed;
 };
 
+// Copies of the index and of the numbers, as the walk reads and writes them.
+// A number stored through a pointer may be, for the compiler, any of the
+// fields of the list or the numbers, which it would then read again for
+// every name; only a new name or more room for numbers changes them.
+struct DiscoveryState {
+    const TypeSlot* slots;
+    std::size_t mask;
+    const char* arena;
+    std::int32_t* found;
+    std::int32_t used;
+    std::int32_t size;
+    std::int32_t loneSlashLines;
+
+    void readIndex(const TypeList& types) {
+        slots = types.slots != nullptr ? types.slots : kNoSlots;
+        mask = types.slots != nullptr ? static_cast<std::size_t>(types.slotCount) - 1 : 0;
+        arena = types.names;
+    }
+    void readNumbers(const LineNames& names) {
+        found = names.found;
+        used = names.used;
+        size = names.size;
+    }
+};
+
 // The number of `name`, added to the list if new, recorded as the line's
 // next. False once a block is refused, with the failure kept.
-[[gnu::always_inline]] inline bool discoverName(Discovery& discovery, std::string_view name) {
+[[gnu::always_inline]] inline bool discoverName(Discovery& discovery, DiscoveryState& state,
+                                                std::string_view name) {
     const std::uint32_t hash = hashOf(name);
-    std::int32_t number = knownNumber(discovery.types, name, hash);
+    std::int32_t number =
+        state.slots[slotIn(state.slots, state.mask, state.arena, name, hash)].number;
     if (number == 0) {
         discovery.failed = addNewName(discovery.blocks, discovery.types, name, hash, number);
         if (!discovery.failed.ok()) return false;
+        state.readIndex(discovery.types);
     }
-    LineNames& names = discovery.names;
-    if (names.used < names.size) {
-        names.found[names.used++] = number;
+    if (state.used < state.size) {
+        state.found[state.used++] = number;
         return true;
     }
-    discovery.failed = recordName(discovery.blocks, names, number);
+    discovery.names.used = state.used;
+    discovery.failed = recordName(discovery.blocks, discovery.names, number);
+    state.readNumbers(discovery.names);
     return discovery.failed.ok();
 }
 
@@ -272,8 +318,9 @@ struct Discovery {
 // line in `loneSlashLines` when it holds a single "/". 32 bytes are looked
 // at a step, for the slashes and the NUL together: most lines are one step
 // long, where a search for each slash costs a call.
-std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* limit) {
-    const std::int32_t first = discovery.names.used;
+std::ptrdiff_t discoverLine(Discovery& discovery, DiscoveryState& state, const char* line,
+                            const char* limit) {
+    const std::int32_t first = state.used;
     const char* open = nullptr;  // the slash that opens the next name
     for (const char* at = line;; at += 32) {
         ChunkMarks marks =
@@ -282,14 +329,14 @@ std::ptrdiff_t discoverLine(Discovery& discovery, const char* line, const char* 
         for (; marks.slashes != 0; marks.slashes &= marks.slashes - 1) {
             const char* slash = at + std::countr_zero(marks.slashes);
             if (open != nullptr &&
-                !discoverName(discovery,
+                !discoverName(discovery, state,
                               std::string_view(open, static_cast<std::size_t>(slash - open) + 1))) {
                 return -1;
             }
             open = slash;
         }
         if (marks.ends != 0) {
-            discovery.names.loneSlashLines += open != nullptr && discovery.names.used == first;
+            state.loneSlashLines += open != nullptr && state.used == first;
             return at + std::countr_zero(marks.ends) - line;
         }
     }
@@ -356,6 +403,10 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     if (Status status = newLineTable(blocks, count, table); !status.ok()) return status;
     if (Status status = roomForNames(blocks, count, names); !status.ok()) return status;
     Discovery discovery{blocks, types, names, Status{}};
+    DiscoveryState state{};
+    state.readIndex(types);
+    state.readNumbers(names);
+    state.loneSlashLines = names.loneSlashLines;
     const char* const limit = text + readable;
     // Copies, as in the noun lines' loop: the stores through the references
     // would make the compiler read them again for every line.
@@ -364,11 +415,13 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     char* line = text;
     for (std::int32_t i = 0; i < count; ++i) {
         lines[i] = line;
-        starts[i] = names.used;
-        const std::ptrdiff_t length = discoverLine(discovery, line, limit);
+        starts[i] = state.used;
+        const std::ptrdiff_t length = discoverLine(discovery, state, line, limit);
         if (length < 0) return discovery.failed;
         line += length + 1;
     }
+    names.used = state.used;
+    names.loneSlashLines = state.loneSlashLines;
     table.count = count;
     starts[count] = names.used;
     return finishTypeNames(blocks, types);
