@@ -133,6 +133,24 @@ inline char* copyPiece(char* to, const char* from, std::size_t size) {
     return to + size;
 }
 
+// Copies the 64 bytes at `from` to `to`, which may overlap them: all are
+// read before any is written.
+inline void moveStep(char* to, const char* from) {
+#if defined(__SSE2__)
+    __m128i parts[4];
+    for (int i = 0; i < 4; ++i) {
+        parts[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
+    }
+    for (int i = 0; i < 4; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), parts[i]);
+    }
+#else
+    char bytes[64];
+    std::memcpy(bytes, from, sizeof bytes);
+    std::memcpy(to, bytes, sizeof bytes);
+#endif
+}
+
 // As `copyPiece` for fewer than 64 bytes, where `to` may overlap `from` if
 // it is not after it, as the rest of a line moved towards the front of its
 // own text: both ends are read before either is written, or one byte at a

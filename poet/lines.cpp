@@ -51,10 +51,8 @@ class LineMover {
             // One word holds the step's feeds.
             const std::uint64_t feeds =
                 wideByteMask(step_, '\n') | std::uint64_t{wideByteMask(step_ + 32, '\n')} << 32;
-            // The step is read before it is written: the copy may land on it.
-            char bytes[kStep];
-            std::memcpy(bytes, step_, sizeof bytes);
-            std::memcpy(kept_ + (step_ - start_), bytes, sizeof bytes);
+            // The copy may land on the step itself.
+            moveStep(kept_ + (step_ - start_), step_);
             for (std::uint64_t left = feeds; left != 0; left &= left - 1) {
                 endLine(step_ + std::countr_zero(left), step_ + kStep, decide);
             }
