@@ -48,7 +48,6 @@ class LineMover {
     template <typename Decide>
     Last moveAll(Decide decide) {
         for (; end_ - step_ >= kStep; step_ += kStep) {
-            // One word holds the step's feeds.
             const std::uint64_t feeds =
                 wideByteMask(step_, '\n') | std::uint64_t{wideByteMask(step_ + 32, '\n')} << 32;
             // The copy may land on the step itself.
@@ -75,6 +74,7 @@ class LineMover {
     }
 
   private:
+    // What `moveStep` moves, and what one word of feeds holds.
     static constexpr std::ptrdiff_t kStep = 64;
 
     // The length of the kept copy's first `length` bytes without their

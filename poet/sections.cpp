@@ -154,8 +154,8 @@ Status checkVerbHeader(const char* line, std::span<const std::int32_t> numbers,
 }
 
 // What completion needs of a template: the placeholders it holds and its
-// length, found in one walk of thirty-two bytes a step, where two searches and
-// a measure each walk it again. Every byte before `readable` may be read.
+// length, found in one walk of 32 bytes a step, where two searches and a
+// measure each walk it again. Every byte before `readable` may be read.
 struct TemplateShape {
     bool subject;
     bool object;

@@ -90,6 +90,12 @@ TEST(CopyPieceTest, CopiesEveryByteAndNoMore) {
             EXPECT_EQ(text.substr(0, size), letters(size)) << size << " back " << back;
         }
     }
+    // A whole step of the text rules, moved back over itself.
+    for (std::size_t back : {1, 17, 40}) {
+        std::string text = std::string(back, '-') + letters(64);
+        moveStep(text.data(), text.data() + back);
+        EXPECT_EQ(text.substr(0, 64), letters(64)) << "back " << back;
+    }
 }
 
 }  // namespace
