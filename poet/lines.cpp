@@ -116,14 +116,14 @@ class LineMover {
 // a pass of its own for each, with nothing to ask at each line.
 template <bool Numbered>
 std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
-    std::int32_t count = 0;
-    std::int32_t number = 1;
-    std::int32_t following = 0;  // the number of a line that follows on from the last kept
+    std::int32_t count = 0;    // the lines kept
+    std::int32_t dropped = 0;  // and those dropped: the next line's number is the one after both
+    bool follows = false;      // whether the next line kept follows on from the last kept
     const auto tell = [&] {
-        if (Numbered && number != following) {
-            numbered->take(numbered->context, count, number);
+        if (Numbered && !follows) {
+            numbered->take(numbered->context, count, count + dropped + 1);
         }
-        following = number + 1;
+        follows = true;
     };
     const auto worthKeeping = [](const char* line, std::size_t length) {
         return length > 0 && *line != ';';
@@ -134,14 +134,19 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
         if (keep) {
             tell();
             ++count;
+        } else {
+            ++dropped;
+            follows = false;
         }
-        ++number;
         return keep;
     });
     // An empty text is one empty line, as is what follows a final line feed
     // or a last line that is dropped.
     const bool keepLast = worthKeeping(last.line, last.length);
-    if (!keepLast && last.bytes > 0) ++number;
+    if (!keepLast && last.bytes > 0) {
+        ++dropped;
+        follows = false;
+    }
     tell();
     last.line[keepLast ? last.length : 0] = '\0';
     return count + 1;
