@@ -64,9 +64,11 @@ std::int32_t countTemplates(LineTable table, const LineNames* names, Section sec
 template <typename Line>
 void walkVerbBody(LineTable table, const LineNames* names, Section section, std::int32_t templates,
                   Line line) {
+    // A copy, which the stores of `line` cannot change for the compiler.
+    const LineNames known = names != nullptr ? *names : LineNames{};
     std::int32_t made = 0;
     for (std::int32_t index = section.start + 1; made < templates; ++index) {
-        const bool header = isVerbHeaderAt(table, names, index);
+        const bool header = isVerbHeaderAt(table, names != nullptr ? &known : nullptr, index);
         if (!header) ++made;
         line(index, header);
     }
