@@ -34,11 +34,13 @@ struct TextLengths {
 // How many texts `poet` holds, one length each.
 std::size_t textCount(const Poet& poet);
 
-// The lengths of one poet's texts with the room that holds them, for a
-// caller that keeps them beside the poet.
+// Gives back a room of lengths, which comes from calloc.
 struct FreeLengths {
     void operator()(KeptLength* room) const { std::free(room); }
 };
+
+// The lengths of one poet's texts with the room that holds them, for a
+// caller that keeps them beside the poet.
 struct TextLengthRoom {
     std::unique_ptr<KeptLength[], FreeLengths> room;
     std::unique_ptr<std::int32_t[]> qualityStarts;

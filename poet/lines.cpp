@@ -125,6 +125,10 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
         }
         follows = true;
     };
+    const auto drop = [&] {
+        ++dropped;
+        follows = false;
+    };
     const auto worthKeeping = [](const char* line, std::size_t length) {
         return length > 0 && *line != ';';
     };
@@ -135,18 +139,14 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
             tell();
             ++count;
         } else {
-            ++dropped;
-            follows = false;
+            drop();
         }
         return keep;
     });
     // An empty text is one empty line, as is what follows a final line feed
     // or a last line that is dropped.
     const bool keepLast = worthKeeping(last.line, last.length);
-    if (!keepLast && last.bytes > 0) {
-        ++dropped;
-        follows = false;
-    }
+    if (!keepLast && last.bytes > 0) drop();
     tell();
     last.line[keepLast ? last.length : 0] = '\0';
     return count + 1;

@@ -49,10 +49,16 @@ TEST(PrepareLinesTest, AppliesTheTextRules) {
          ";c\n" + std::string(40, 'x') + "  \n\n" + std::string(17, 'y') + "\n" +
              std::string(9, 'z') + "\nab",
          {std::string(40, 'x'), std::string(17, 'y'), std::string(9, 'z'), "ab"}},
-        {"drops and trims that cross a step",
+        {"drops and trims inside a step",
          "ab" + std::string(20, ' ') + "\n;" + std::string(14, 'c') + "\nd\ne \n\n" +
              std::string(12, 'f') + "\n",
          {"ab", "d", "e", std::string(12, 'f'), ""}},
+        // Steps are 64 bytes: blanks trimmed over a step's end, and a comment
+        // dropped whose step has more than 32 bytes after it to move back.
+        {"drops and trims that cross a step",
+         "ab" + std::string(70, ' ') + "\n;" + std::string(60, 'c') + "\nd\ne \n\n" +
+             std::string(40, 'f') + "\n" + std::string(50, 'g') + "\n",
+         {"ab", "d", "e", std::string(40, 'f'), std::string(50, 'g'), ""}},
         {"many lines in the last bytes",
          std::string(30, 'x') + "\na\nb\n;\nc\nd",
          {std::string(30, 'x'), "a", "b", "c", "d"}},
@@ -102,8 +108,8 @@ TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
         std::vector<std::int32_t> numbers;
         std::size_t told;  // how many runs of lines that follow on
     };
-    const std::string longLines = std::string(40, 'x') + "\n" + std::string(20, 'y') + " \n;" +
-                                  std::string(17, 'z') + "\n\t\nq\nr\n";
+    const std::string longLines = std::string(70, 'x') + "\n" + std::string(90, 'y') + " \n;" +
+                                  std::string(40, 'z') + "\n\t\nq\nr\n";
     const Row rows[] = {
         {"empty text", "", {1}, 1},
         {"final feed", "a\nb\n", {1, 2, 3}, 1},

@@ -105,13 +105,14 @@ TEST(SectionsTest, VerbHeadersNameSubjectAndObject) {
 }
 
 TEST(SectionsTest, TemplatesAreCompleted) {
-    // Templates are looked at sixteen bytes a step: placeholders on both
-    // sides of the boundary, and cut short by the template's end.
+    // Templates are looked at 32 bytes a step: placeholders on both sides
+    // of the boundary, and cut short by the template's end.
     const std::string text =
         "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&QUALITIES\n&ENDQUALITIES\n"
         "&NOUNS\nx(it) /a/\n&ENDNOUNS\n"
         "&VERBS\n/a/a/\nweeps\n*psub eyes and *pobj\n*sub sees *obj\n*obj only\n*sub "
-        "only\n0123456789abc*sub across\nlong before it names *obj\nends on *su\n*ob"
+        "only\n0123456789abcdef0123456789abc*sub across\n"
+        "a long way before the template names *obj\nends on *su\n*ob"
         "\n&ENDVERBS";
     EXPECT_EQ(described(text),
               "types /a/\n"
@@ -122,8 +123,8 @@ TEST(SectionsTest, TemplatesAreCompleted) {
               "verb \"*sub sees *obj\" /a/ -> /a/\n"
               "verb \"*sub *obj only\" /a/ -> /a/\n"
               "verb \"*sub only *obj\" /a/ -> /a/\n"
-              "verb \"0123456789abc*sub across *obj\" /a/ -> /a/\n"
-              "verb \"*sub long before it names *obj\" /a/ -> /a/\n"
+              "verb \"0123456789abcdef0123456789abc*sub across *obj\" /a/ -> /a/\n"
+              "verb \"*sub a long way before the template names *obj\" /a/ -> /a/\n"
               "verb \"*sub ends on *su *obj\" /a/ -> /a/\n"
               "verb \"*sub *ob *obj\" /a/ -> /a/\n");
 }

@@ -85,6 +85,12 @@ TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
         {"single slash", "a/b\n/x/", {"/x/"}},
         {"comments hold none", ";/hidden/\n/shown/", {"/shown/"}},
         {"text before the first slash", "and/or (it) /x/", {"/x/", "/or (it) /"}},
+        // Lines are looked at 32 bytes a step; names of more than sixteen
+        // bytes are hashed another way, and must be found again all the same.
+        {"names across steps",
+         "0123456789012345678901234567/name/then/a-name-longer-than-sixteen/\n"
+         "/a-name-longer-than-sixteen/then/name/",
+         {"/a-name-longer-than-sixteen/", "/then/", "/name/"}},
     };
     for (const Row& row : rows) EXPECT_EQ(discovered(row.text), row.types) << row.name;
 }
