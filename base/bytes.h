@@ -82,6 +82,22 @@ inline std::uint32_t wideByteMask(const char* bytes, char byte) {
     return byteMask(bytes, byte) | byteMask(bytes + 16, byte) << 16;
 }
 
+// Bit i set for each byte i of the 32 at `bytes` that is `one` or `other`,
+// all readable: one mask of two bytes costs little more than one of either.
+inline std::uint32_t wideEitherMask(const char* bytes, char one, char other) {
+#if defined(__SSE2__)
+    const auto half = [&](const char* at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(one)),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8(other)))));
+    };
+    return half(bytes) | half(bytes + 16) << 16;
+#else
+    return wideByteMask(bytes, one) | wideByteMask(bytes, other);
+#endif
+}
+
 // As `wideByteMask` for the first `size` bytes only, fewer than 32.
 inline std::uint32_t shortWideByteMask(const char* bytes, std::size_t size, char byte) {
     return size >= 16 ? byteMask(bytes, byte) | shortByteMask(bytes + 16, size - 16, byte) << 16

@@ -237,21 +237,10 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     return Status{};
 }
 
-// Bit i is set for each byte i of the 32 at `bytes` that is a "/", and for
-// each that is a NUL. All 32 must be readable.
-struct ChunkMarks {
-    std::uint32_t slashes;
-    std::uint32_t ends;
-};
-
-[[gnu::always_inline]] inline ChunkMarks marksOf(const char* bytes) {
-    return ChunkMarks{wideByteMask(bytes, '/'), wideByteMask(bytes, '\0')};
-}
-
-// As `marksOf` for the last bytes of a text, fewer than 32, the last a NUL.
-ChunkMarks lastMarksOf(const char* bytes, std::size_t readable) {
-    return ChunkMarks{shortWideByteMask(bytes, readable, '/'),
-                      shortWideByteMask(bytes, readable, '\0')};
+// Bit i for each "/" and each NUL of the last bytes of a text, fewer than
+// 32 and all readable.
+std::uint32_t lastEventsOf(const char* bytes, std::size_t readable) {
+    return shortWideByteMask(bytes, readable, '/') | shortWideByteMask(bytes, readable, '\0');
 }
 
 // An index without a slot in use, for a list that has no index yet.
@@ -311,35 +300,6 @@ struct DiscoveryState {
     discovery.failed = recordName(discovery.blocks, discovery.names, number);
     state.readNumbers(discovery.names);
     return discovery.failed.ok();
-}
-
-// Discovers the names of the prepared `line`, whose bytes may be read up to
-// `limit`, and returns its length; -1 once a block is refused. Counts the
-// line in `loneSlashLines` when it holds a single "/". 32 bytes are looked
-// at a step, for the slashes and the NUL together: most lines are one step
-// long, where a search for each slash costs a call.
-std::ptrdiff_t discoverLine(Discovery& discovery, DiscoveryState& state, const char* line,
-                            const char* limit) {
-    const std::int32_t first = state.used;
-    const char* open = nullptr;  // the slash that opens the next name
-    for (const char* at = line;; at += 32) {
-        ChunkMarks marks =
-            limit - at >= 32 ? marksOf(at) : lastMarksOf(at, static_cast<std::size_t>(limit - at));
-        marks.slashes = marksBefore(marks.slashes, marks.ends);
-        for (; marks.slashes != 0; marks.slashes &= marks.slashes - 1) {
-            const char* slash = at + std::countr_zero(marks.slashes);
-            if (open != nullptr &&
-                !discoverName(discovery, state,
-                              std::string_view(open, static_cast<std::size_t>(slash - open) + 1))) {
-                return -1;
-            }
-            open = slash;
-        }
-        if (marks.ends != 0) {
-            state.loneSlashLines += open != nullptr && state.used == first;
-            return at + std::countr_zero(marks.ends) - line;
-        }
-    }
 }
 
 // The numbers of the lines' names start with room for two a line, which
@@ -412,13 +372,36 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     // would make the compiler read them again for every line.
     char** const lines = table.lines;
     std::int32_t* const starts = names.starts;
-    char* line = text;
-    for (std::int32_t i = 0; i < count; ++i) {
-        lines[i] = line;
-        starts[i] = state.used;
-        const std::ptrdiff_t length = discoverLine(discovery, state, line, limit);
-        if (length < 0) return discovery.failed;
-        line += length + 1;
+    lines[0] = text;
+    starts[0] = state.used;
+    // The text is walked 32 bytes a step whatever its lines, and each step's
+    // slashes and NULs are taken in order: a step per line would look at
+    // most bytes twice, and test each line's end on its own.
+    std::int32_t line = 0;
+    const char* open = nullptr;  // the slash that opens the line's next name
+    for (char* at = text;; at += 32) {
+        std::uint32_t events = limit - at >= 32
+                                   ? wideEitherMask(at, '/', '\0')
+                                   : lastEventsOf(at, static_cast<std::size_t>(limit - at));
+        for (; events != 0; events &= events - 1) {
+            char* const where = at + std::countr_zero(events);
+            if (*where == '/') {
+                if (open != nullptr &&
+                    !discoverName(
+                        discovery, state,
+                        std::string_view(open, static_cast<std::size_t>(where - open) + 1))) {
+                    return discovery.failed;
+                }
+                open = where;
+                continue;
+            }
+            state.loneSlashLines += open != nullptr && state.used == starts[line];
+            open = nullptr;
+            if (++line == count) break;
+            lines[line] = where + 1;
+            starts[line] = state.used;
+        }
+        if (line == count) break;
     }
     names.used = state.used;
     names.loneSlashLines = state.loneSlashLines;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -187,6 +188,43 @@ TEST(PrepareAndDiscoverTest, LinesWithASingleSlashAreCounted) {
     ASSERT_TRUE(prepareAndDiscover(blocks, text.data(), table, types, names).ok());
     EXPECT_EQ(names.loneSlashLines, 3);
     releaseAll(blocks);
+}
+
+// The walk looks at 32 bytes of the text a step, wherever its lines begin:
+// shifted through every place in a step, lines and their names (short, long,
+// across a step, at a line's end, at the text's end) come out as a line at a
+// time reads them.
+TEST(PrepareAndDiscoverTest, EveryPlaceInAStepReadsAsALineAtATime) {
+    const std::string body = "a /bb/ /" + std::string(40, 'n') + "/\n/c/" + std::string(30, 'd') +
+                             "/e/\nlone / slash\n//\n" + std::string(31, 'q') + "/f/\n/g/h";
+    for (std::size_t shift = 1; shift <= 64; ++shift) {
+        std::string text = std::string(shift, 'x') + "\n" + body;
+        BlockRegistry blocks;
+        TypeList types{};
+        LineNames names{};
+        LineTable table{};
+        ASSERT_TRUE(prepareAndDiscover(blocks, text.data(), table, types, names).ok()) << shift;
+        ASSERT_EQ(table.count, 7) << shift;
+        std::int32_t lone = 0;
+        for (std::int32_t i = 0; i < table.count; ++i) {
+            const std::string_view line(table.lines[i]);
+            if (i + 1 < table.count) {
+                EXPECT_EQ(table.lines[i + 1], line.data() + line.size() + 1);
+            }
+            std::vector<std::int32_t> expected;
+            forEachTypeName(line, [&](std::string_view name, std::size_t) {
+                expected.push_back(findType(types, name));
+            });
+            std::vector<std::int32_t> got;
+            for (std::int32_t k = names.starts[i]; k < names.starts[i + 1]; ++k) {
+                got.push_back(typeIndexOf(types, names.found[k]));
+            }
+            EXPECT_EQ(got, expected) << "shift " << shift << ", line " << line;
+            lone += std::count(line.begin(), line.end(), '/') == 1;
+        }
+        EXPECT_EQ(names.loneSlashLines, lone) << shift;
+        releaseAll(blocks);
+    }
 }
 
 }  // namespace
