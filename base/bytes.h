@@ -104,6 +104,12 @@ inline std::uint32_t shortWideByteMask(const char* bytes, std::size_t size, char
                       : shortByteMask(bytes, size, byte);
 }
 
+// As `wideEitherMask` for the first `size` bytes only, fewer than 32.
+inline std::uint32_t shortWideEitherMask(const char* bytes, std::size_t size, char one,
+                                         char other) {
+    return shortWideByteMask(bytes, size, one) | shortWideByteMask(bytes, size, other);
+}
+
 // The bits of `marks` below the lowest bit of `ends`, or all of them when
 // `ends` has none: of a step's marks, those before its first NUL.
 inline std::uint32_t marksBefore(std::uint32_t marks, std::uint32_t ends) {

@@ -54,7 +54,8 @@ constexpr std::array<MarkerWord, std::size(kGenderMarkers)> kMarkerWords = [] {
 // The marker that begins at `open`, a "(" with `left` bytes of the line from
 // it, or null. Where eight bytes may be read from there, the marker's bytes
 // are compared as one word.
-const GenderMarker* markerAt(const char* open, std::size_t left, bool wordReadable) {
+[[gnu::always_inline]] inline const GenderMarker* markerAt(const char* open, std::size_t left,
+                                                           bool wordReadable) {
     const int candidate = candidateAt(open, left);
     if (candidate < 0) return nullptr;
     const GenderMarker* marker = &kGenderMarkers[candidate];
@@ -177,20 +178,18 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 
 namespace {
 
-// `parseNounLine`, inline in the loop of `parseNounLines`, which most lines
-// of a file go through.
-[[gnu::always_inline]] inline Status parseOne(BlockRegistry& blocks, char* line, std::size_t length,
-                                              const char* readable, bool inPlace,
-                                              std::span<const std::int32_t> numbers,
-                                              std::int32_t* room, Noun& noun,
-                                              const TypeList& types) {
-    const std::string_view text(line, length);
-    // Every marker begins with "(", where the noun's text ends.
-    std::size_t open = 0;
-    const GenderMarker* marker = scanForMarker(text, readable, open);
+// The rest of `parseNounLine` once the line's marker is known: `open` is
+// where its text ends. Inline in the walk over a section's lines, which
+// most lines of a file go through.
+[[gnu::always_inline]] inline Status finishNoun(BlockRegistry& blocks, char* line,
+                                                std::size_t length, std::size_t open,
+                                                const GenderMarker* marker, bool inPlace,
+                                                std::span<const std::int32_t> numbers,
+                                                std::int32_t* room, Noun& noun,
+                                                const TypeList& types) {
     if (marker == nullptr) {
-        return failure(
-            {messages::kTroubleOnLine, text, messages::kNoGender, messages::kItWentWrong});
+        return failure({messages::kTroubleOnLine, std::string_view(line, length),
+                        messages::kNoGender, messages::kItWentWrong});
     }
     noun.gender = marker->gender;
     if (!inPlace) {
@@ -224,38 +223,70 @@ namespace {
 Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
                      bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
                      Noun& noun, const TypeList& types) {
-    return parseOne(blocks, line, length, readable, inPlace, numbers, room, noun, types);
+    std::size_t open = 0;
+    const GenderMarker* marker = scanForMarker(std::string_view(line, length), readable, open);
+    return finishNoun(blocks, line, length, open, marker, inPlace, numbers, room, noun, types);
 }
 
 namespace {
 
 // `parseNounLines` for one way of reading: a loop of its own for each, with
-// nothing to ask at each line.
+// nothing to ask at each line. The lines lie one after another, each ended
+// by its NUL, so the walk takes 32 bytes of them a step, whatever their
+// lengths, and each step's "(" and NULs in order: a step per line would
+// look at most bytes twice. A marker that runs past its line meets the NUL,
+// which no marker holds, so each "(" is tested against the bytes that may be
+// read rather than against its line.
 template <bool InPlace>
 Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, std::int32_t count,
                   const LineNames& names, std::int32_t* room, Noun* nouns, const TypeList& types) {
+    if (count == 0) return Status{};
     const char* const readable = readableBeforeLast(table);
     // Copies of what the references hold: a line is cut by a store of a
     // char, which the compiler must take to change any memory, these too.
+    std::int32_t* from = names.found + names.starts[first];
+    const std::int32_t* next = names.starts + first + 1;  // where each line's numbers end
     std::int32_t* const found = names.found;
-    const std::int32_t* const starts = names.starts;
     const TypeList list = types;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t index = first + i;
-        std::int32_t* from = found + starts[index];
-        std::int32_t* to = found + starts[index + 1];
-        std::int32_t* out = InPlace ? from : room;
-        if (!InPlace) room += to - from;
-        // The section's end follows every line.
-        char* const line = table.lines[index];
-        const auto length = static_cast<std::size_t>(table.lines[index + 1] - line) - 1;
-        if (Status status = parseOne(blocks, line, length, readable, InPlace, std::span(from, to),
-                                     out, nouns[i], list);
-            !status.ok()) {
-            return status;
+    Noun* noun = nouns;
+    Noun* const last = nouns + count - 1;
+    char* line = table.lines[first];
+    const GenderMarker* marker = nullptr;  // the best of the line's so far
+    char* open = nullptr;                  // its first "("
+    for (char* at = line;; at += 32) {
+        const auto left = static_cast<std::size_t>(readable - at);
+        std::uint32_t events =
+            left >= 32 ? wideEitherMask(at, '(', '\0') : shortWideEitherMask(at, left, '(', '\0');
+        for (; events != 0; events &= events - 1) {
+            char* const where = at + std::countr_zero(events);
+            if (*where == '(') {
+                if (open == nullptr) open = where;
+                const auto rest = static_cast<std::size_t>(readable - where);
+                const GenderMarker* candidate = markerAt(where, rest, rest >= 8);
+                if (candidate != nullptr && (marker == nullptr || candidate < marker)) {
+                    marker = candidate;
+                }
+                continue;
+            }
+            std::int32_t* const to = found + *next++;
+            std::int32_t* const out = InPlace ? from : room;
+            if (!InPlace) room += to - from;
+            const auto length = static_cast<std::size_t>(where - line);
+            if (Status status =
+                    finishNoun(blocks, line, length,
+                               open != nullptr ? static_cast<std::size_t>(open - line) : length,
+                               marker, InPlace, std::span(from, to), out, *noun, list);
+                !status.ok()) {
+                return status;
+            }
+            if (noun == last) return Status{};
+            ++noun;
+            from = to;
+            line = where + 1;
+            marker = nullptr;
+            open = nullptr;
         }
     }
-    return Status{};
 }
 
 }  // namespace

@@ -237,12 +237,6 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     return Status{};
 }
 
-// Bit i for each "/" and each NUL of the last bytes of a text, fewer than
-// 32 and all readable.
-std::uint32_t lastEventsOf(const char* bytes, std::size_t readable) {
-    return shortWideByteMask(bytes, readable, '/') | shortWideByteMask(bytes, readable, '\0');
-}
-
 // An index without a slot in use, for a list that has no index yet.
 constexpr TypeSlot kNoSlots[1] = {};
 
@@ -380,9 +374,9 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     std::int32_t line = 0;
     const char* open = nullptr;  // the slash that opens the line's next name
     for (char* at = text;; at += 32) {
-        std::uint32_t events = limit - at >= 32
-                                   ? wideEitherMask(at, '/', '\0')
-                                   : lastEventsOf(at, static_cast<std::size_t>(limit - at));
+        const auto left = static_cast<std::size_t>(limit - at);
+        std::uint32_t events =
+            left >= 32 ? wideEitherMask(at, '/', '\0') : shortWideEitherMask(at, left, '/', '\0');
         for (; events != 0; events &= events - 1) {
             char* const where = at + std::countr_zero(events);
             if (*where == '/') {

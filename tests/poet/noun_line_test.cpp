@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -30,12 +31,16 @@ enum class Way { Copy, InPlace, OverNames };
 constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::OverNames};
 const char* const kWayNames[] = {"", ", in place", ", in place over the names found"};
 
+// How the line is read: alone, or by the walk over a section's lines (only
+// for a line that another follows, as the section's end follows its lines).
+enum class Reader { Alone, Walk };
+
 // Parses `line` after discovering the names of `context` and of the line,
 // with the `failAt`th allocation of the parse refused (0 for none). The line
 // is the text's last, where nothing after it may be read, or `followed` by
 // another line that may.
 Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy,
-             std::int64_t failAt = 0, bool followed = false) {
+             std::int64_t failAt = 0, bool followed = false, Reader reader = Reader::Alone) {
     std::string text = context + "\n" + line + (followed ? "\n" + std::string(40, 'z') : "");
     Parsed parsed;
     const HeapBalance balance;
@@ -55,9 +60,13 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
     Status status;
     {
         const TestAllocations allocations(failAt);
-        status = parseNounLine(blocks, last, std::strlen(last), readable, way != Way::Copy,
-                               std::span(numbers, names.found + names.starts[index + 1]),
-                               way == Way::OverNames ? numbers : room, noun, types);
+        // The walk puts the types of lines read in place over their numbers.
+        status = reader == Reader::Walk
+                     ? parseNounLines(blocks, table, index, 1, names, way == Way::OverNames, room,
+                                      &noun, types)
+                     : parseNounLine(blocks, last, std::strlen(last), readable, way != Way::Copy,
+                                     std::span(numbers, names.found + names.starts[index + 1]),
+                                     way == Way::OverNames ? numbers : room, noun, types);
     }
     parsed.output = rendered(status);
     parsed.line = last;
@@ -72,15 +81,18 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
     return parsed;
 }
 
-TEST(ParseNounLineTest, TextGenderAndTypes) {
-    struct Row {
-        std::string line;
-        std::string context;
-        std::string text;
-        Gender gender;
-        std::vector<std::string> types;
-    };
-    const Row rows[] = {
+struct NounRow {
+    std::string line;
+    std::string context;
+    std::string text;
+    Gender gender;
+    std::vector<std::string> types;
+};
+
+// Lines that parse, each after the names of its context: the noun's text,
+// gender and types, in the order of their indices.
+const std::vector<NounRow>& nounRows() {
+    static const std::vector<NounRow> rows = {
         {"black cat (it) /animal/pet/", "", "black cat ", Gender::It, {"/pet/", "/animal/"}},
         {"  the king(he) /person/", "", "  the king", Gender::He, {"/person/"}},
         {"(she) /x/", "", "", Gender::She, {"/x/"}},
@@ -148,12 +160,25 @@ TEST(ParseNounLineTest, TextGenderAndTypes) {
          {"/x/"}},
         {"a(i) and a much longer tail /x/ with (she) in it", "", "a", Gender::She, {"/x/"}},
     };
-    for (const Row& row : rows) {
+    return rows;
+}
+
+TEST(ParseNounLineTest, TextGenderAndTypes) {
+    for (const NounRow& row : nounRows()) {
         for (const Way way : kWays) {
             for (const bool followed : {false, true}) {
                 const std::string how = kWayNames[static_cast<int>(way)] +
                                         std::string(followed ? ", a line after it" : "");
                 const Parsed parsed = parse(row.line, row.context, way, 0, followed);
+                if (followed && way != Way::InPlace) {
+                    const Parsed walked = parse(row.line, row.context, way, 0, true, Reader::Walk);
+                    EXPECT_EQ(walked.output, "") << row.line << how << ", walked";
+                    EXPECT_EQ(walked.text, row.text) << row.line << how << ", walked";
+                    EXPECT_EQ(walked.gender, row.gender) << row.line << how << ", walked";
+                    EXPECT_EQ(walked.types, row.types) << row.line << how << ", walked";
+                    EXPECT_EQ(walked.line, way == Way::Copy ? row.line : row.text)
+                        << row.line << how << ", walked";
+                }
                 EXPECT_EQ(parsed.output, "") << row.line << how;
                 EXPECT_EQ(parsed.text, row.text) << row.line << how;
                 EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
@@ -188,6 +213,60 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
             const Parsed parsed = parse(row.line, "/other/", way, row.failAt);
             EXPECT_EQ(parsed.output, row.output) << row.line << how;
             EXPECT_EQ(parsed.line, row.line) << row.line << how;
+            if (way == Way::InPlace) continue;
+            const Parsed walked = parse(row.line, "/other/", way, row.failAt, true, Reader::Walk);
+            EXPECT_EQ(walked.output, row.output) << row.line << how << ", walked";
+            EXPECT_EQ(walked.line, row.line) << row.line << how << ", walked";
+        }
+    }
+}
+
+// A section's lines are read in one walk, 32 bytes a step whatever their
+// lengths: shifted through every place in a step, every line of the table
+// above, one after another, reads as it reads alone.
+TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
+    const std::vector<NounRow>& rows = nounRows();
+    const auto count = static_cast<std::int32_t>(rows.size());
+    for (const bool inPlace : {false, true}) {
+        for (std::size_t shift = 1; shift <= 64; ++shift) {
+            // The contexts' names come first, as each row's came before its line.
+            std::string text = std::string(shift, 'x') + "\n";
+            for (const NounRow& row : rows) text += row.line + "\n";
+            text += "/animal/ /pet/ /a/b/c/\n&END";
+            BlockRegistry blocks;
+            Poet poet{};
+            TypeList types{};
+            LineNames names{};
+            LineTable table{};
+            ASSERT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, names)), "");
+            ASSERT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
+            std::vector<std::int32_t> room(
+                static_cast<std::size_t>(names.starts[1 + count] - names.starts[1]));
+            std::vector<Noun> nouns(rows.size());
+            ASSERT_EQ(rendered(parseNounLines(blocks, table, 1, count, names, inPlace, room.data(),
+                                              nouns.data(), types)),
+                      "");
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const NounRow& row = rows[i];
+                const Noun& noun = nouns[i];
+                const std::string how = row.line + (inPlace ? ", in place" : "") + ", shifted by " +
+                                        std::to_string(shift);
+                EXPECT_EQ(noun.text, row.text) << how;
+                EXPECT_EQ(noun.gender, row.gender) << how;
+                // The walk's file orders the types its own way.
+                std::vector<std::string> got;
+                for (std::int32_t k = 0; k < noun.typeCount; ++k) {
+                    if (k > 0) {
+                        EXPECT_LT(noun.types[k - 1], noun.types[k]) << how;
+                    }
+                    got.emplace_back(poet.types[noun.types[k]].name);
+                }
+                std::vector<std::string> expected = row.types;
+                std::sort(got.begin(), got.end());
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(got, expected) << how;
+            }
+            releaseAll(blocks);
         }
     }
 }
