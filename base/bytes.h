@@ -110,12 +110,6 @@ inline std::uint32_t shortWideEitherMask(const char* bytes, std::size_t size, ch
     return shortWideByteMask(bytes, size, one) | shortWideByteMask(bytes, size, other);
 }
 
-// The bits of `marks` below the lowest bit of `ends`, or all of them when
-// `ends` has none: of a step's marks, those before its first NUL.
-inline std::uint32_t marksBefore(std::uint32_t marks, std::uint32_t ends) {
-    return ends != 0 ? marks & ((ends & (0 - ends)) - 1) : marks;
-}
-
 // As `byteMask` for the bytes of text[at, end), fewer than sixteen, where no
 // byte after `end` may be read: when the text from `begin` holds sixteen, the
 // last sixteen are looked at again, and one at a time otherwise.

@@ -154,43 +154,16 @@ Status checkVerbHeader(const char* line, std::span<const std::int32_t> numbers,
 }
 
 // What completion needs of a template: the placeholders it holds and its
-// length, found in one walk of 32 bytes a step, where two searches and a
-// measure each walk it again. Every byte before `readable` may be read.
+// length.
 struct TemplateShape {
     bool subject;
     bool object;
     std::size_t length;
 };
 
-TemplateShape shapeOf(const char* text, const char* readable) {
-    TemplateShape shape{false, false, 0};
-    // A "*" with fewer than three bytes after it meets the NUL before a
-    // match, so the bytes compared are always the template's.
-    const auto at = [&](const char* star) {
-        shape.subject = shape.subject || (star[1] == 's' && star[2] == 'u' && star[3] == 'b');
-        shape.object = shape.object || (star[1] == 'o' && star[2] == 'b' && star[3] == 'j');
-    };
-    const char* step = text;
-    for (; readable - step >= 32; step += 32) {
-        const std::uint32_t ends = wideByteMask(step, '\0');
-        std::uint32_t stars = marksBefore(wideByteMask(step, '*'), ends);
-        for (; stars != 0; stars &= stars - 1) at(step + std::countr_zero(stars));
-        if (ends != 0) {
-            shape.length = static_cast<std::size_t>(step + std::countr_zero(ends) - text);
-            return shape;
-        }
-    }
-    for (; *step != '\0'; ++step) {
-        if (*step == '*') at(step);
-    }
-    shape.length = static_cast<std::size_t>(step - text);
-    return shape;
-}
-
 // A template always names its subject and its object: the missing ones are
 // put at its front and at its end. The template's line stays as it was.
-Status completeTemplate(BlockRegistry& blocks, Verb& verb, const char* readable) {
-    const TemplateShape shape = shapeOf(verb.text, readable);
+Status completeTemplate(BlockRegistry& blocks, Verb& verb, TemplateShape shape) {
     if (shape.subject && shape.object) return Status{};
     const std::string_view front = shape.subject ? "" : kSubjectFront;
     const std::string_view middle(verb.text, shape.length);
@@ -207,6 +180,48 @@ Status completeTemplate(BlockRegistry& blocks, Verb& verb, const char* readable)
     *std::copy(back.begin(), back.end(), out) = '\0';
     verb.text = text;
     return Status{};
+}
+
+// Completes every template, in order. The templates are lines of the verbs
+// body, in the order of their lines, with the headers between them: one
+// walk of 32 bytes a step takes the "*" and the NULs of them all in order,
+// where a walk of each template looks at most bytes twice and measures it
+// again. Every byte before `readable` may be read.
+Status completeTemplates(BlockRegistry& blocks, Poet& poet, const char* readable) {
+    if (poet.verbCount == 0) return Status{};
+    Verb* verb = poet.verbs;
+    Verb* const last = poet.verbs + poet.verbCount - 1;
+    const char* line = verb->text;  // the line being walked, a template or a header
+    TemplateShape shape{false, false, 0};
+    for (const char* at = line;; at += 32) {
+        const auto left = static_cast<std::size_t>(readable - at);
+        std::uint32_t events =
+            left >= 32 ? wideEitherMask(at, '*', '\0') : shortWideEitherMask(at, left, '*', '\0');
+        for (; events != 0; events &= events - 1) {
+            const char* const where = at + std::countr_zero(events);
+            if (*where == '*') {
+                // A "*" with fewer than three bytes after it meets the NUL
+                // before a match, so the bytes compared are always the line's.
+                shape.subject =
+                    shape.subject || (where[1] == 's' && where[2] == 'u' && where[3] == 'b');
+                shape.object =
+                    shape.object || (where[1] == 'o' && where[2] == 'b' && where[3] == 'j');
+                continue;
+            }
+            if (line == verb->text) {
+                shape.length = static_cast<std::size_t>(where - line);
+                // The completed text is a block of its own; the walk goes on
+                // over the line.
+                if (Status status = completeTemplate(blocks, *verb, shape); !status.ok()) {
+                    return status;
+                }
+                if (verb == last) return Status{};
+                ++verb;
+            }
+            line = where + 1;
+            shape = TemplateShape{false, false, 0};
+        }
+    }
 }
 
 Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const TypeList& types,
@@ -250,13 +265,7 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     });
     if (!failed.ok()) return failed;
     tellRun();
-    const char* const readable = readableBeforeLast(table);
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
-        if (Status status = completeTemplate(blocks, poet.verbs[i], readable); !status.ok()) {
-            return status;
-        }
-    }
-    return Status{};
+    return completeTemplates(blocks, poet, readableBeforeLast(table));
 }
 
 Status readQualities(BlockRegistry& blocks, LineTable table, Section section, NounLines how,

@@ -59,11 +59,26 @@ TEST(ByteMaskTest, MarksExactlyTheBytesThatAreTheByte) {
     const std::string text = "ab*cdefghijklm*nopq*";
     EXPECT_EQ(lastByteMask(text.data(), text.data() + 16, text.data() + text.size(), '*'), 0x8u);
     EXPECT_EQ(lastByteMask(text.data() + 13, text.data() + 14, text.data() + 16, '*'), 0x1u);
-    // Marks before the first end: all without an end, none before an end at 0,
-    // and only the lower ones before the lowest of several ends.
-    EXPECT_EQ(marksBefore(0x8421u, 0u), 0x8421u);
-    EXPECT_EQ(marksBefore(0x8421u, 0x1u), 0u);
-    EXPECT_EQ(marksBefore(0x8421u, 0x4040u), 0x21u);
+}
+
+// A mask of either of two bytes over 32, and over the first few only: each
+// of both, in either half and side by side, and none of the bytes next to
+// them in value, nor the byte after the 32.
+TEST(ByteMaskTest, EitherMaskMarksBothBytesOverAStep) {
+    const std::string text = std::string("a/\0b//x\0", 8) + "0123456/" +
+                             std::string(
+                                 "\0\x01"
+                                 "bcdefghijklm/",
+                                 15) +
+                             std::string("/\0", 2);
+    ASSERT_EQ(text.size(), 33u);
+    // "/" at 1, 4, 5, 15, 30 and 31; NUL at 2, 7 and 16.
+    constexpr std::uint32_t kMarked = 0xC00180B6u;
+    EXPECT_EQ(wideEitherMask(text.data(), '/', '\0'), kMarked);
+    for (std::size_t size = 0; size < 32; ++size) {
+        const std::uint32_t first = (std::uint32_t{1} << size) - 1;
+        EXPECT_EQ(shortWideEitherMask(text.data(), size, '/', '\0'), kMarked & first) << size;
+    }
 }
 
 std::string letters(std::size_t size) {

@@ -105,28 +105,38 @@ TEST(SectionsTest, VerbHeadersNameSubjectAndObject) {
 }
 
 TEST(SectionsTest, TemplatesAreCompleted) {
-    // Templates are looked at 32 bytes a step: placeholders on both sides
-    // of the boundary, and cut short by the template's end.
-    const std::string text =
-        "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&QUALITIES\n&ENDQUALITIES\n"
-        "&NOUNS\nx(it) /a/\n&ENDNOUNS\n"
-        "&VERBS\n/a/a/\nweeps\n*psub eyes and *pobj\n*sub sees *obj\n*obj only\n*sub "
-        "only\n0123456789abcdef0123456789abc*sub across\n"
-        "a long way before the template names *obj\nends on *su\n*ob"
-        "\n&ENDVERBS";
-    EXPECT_EQ(described(text),
-              "types /a/\n"
-              "exclamation \"O\"\n"
-              "noun \"x\" it /a/\n"
-              "verb \"*sub weeps *obj\" /a/ -> /a/\n"
-              "verb \"*sub *psub eyes and *pobj *obj\" /a/ -> /a/\n"
-              "verb \"*sub sees *obj\" /a/ -> /a/\n"
-              "verb \"*sub *obj only\" /a/ -> /a/\n"
-              "verb \"*sub only *obj\" /a/ -> /a/\n"
-              "verb \"0123456789abcdef0123456789abc*sub across *obj\" /a/ -> /a/\n"
-              "verb \"*sub a long way before the template names *obj\" /a/ -> /a/\n"
-              "verb \"*sub ends on *su *obj\" /a/ -> /a/\n"
-              "verb \"*sub *ob *obj\" /a/ -> /a/\n");
+    // The templates are looked at 32 bytes a step from the first one on:
+    // with the first one longer a byte at a time, every later placeholder
+    // and template end stands at every place in a step. Placeholders cut
+    // short by the template's end, or on a header, complete nothing.
+    for (std::size_t longer = 0; longer < 64; ++longer) {
+        const std::string first = std::string(longer, 'w') + "weeps";
+        const std::string text =
+            "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&QUALITIES\n&ENDQUALITIES\n"
+            "&NOUNS\nx(it) /a/\n&ENDNOUNS\n"
+            "&VERBS\n/a/a/\n" +
+            first +
+            "\n*psub eyes and *pobj\n*sub sees *obj\n*obj only\n*sub "
+            "only\n0123456789abcdef0123456789abc*sub across\n"
+            "a long way before the template names *obj\nends on *su\n/a/a/ *sub\n*ob"
+            "\n&ENDVERBS";
+        EXPECT_EQ(described(text),
+                  "types /a/\n"
+                  "exclamation \"O\"\n"
+                  "noun \"x\" it /a/\n"
+                  "verb \"*sub " +
+                      first +
+                      " *obj\" /a/ -> /a/\n"
+                      "verb \"*sub *psub eyes and *pobj *obj\" /a/ -> /a/\n"
+                      "verb \"*sub sees *obj\" /a/ -> /a/\n"
+                      "verb \"*sub *obj only\" /a/ -> /a/\n"
+                      "verb \"*sub only *obj\" /a/ -> /a/\n"
+                      "verb \"0123456789abcdef0123456789abc*sub across *obj\" /a/ -> /a/\n"
+                      "verb \"*sub a long way before the template names *obj\" /a/ -> /a/\n"
+                      "verb \"*sub ends on *su *obj\" /a/ -> /a/\n"
+                      "verb \"*sub *ob *obj\" /a/ -> /a/\n")
+            << longer;
+    }
 }
 
 TEST(SectionsTest, BodiesTakeEveryLineBetweenTheirKeywords) {
