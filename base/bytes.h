@@ -110,6 +110,21 @@ inline std::uint32_t shortWideEitherMask(const char* bytes, std::size_t size, ch
     return shortWideByteMask(bytes, size, one) | shortWideByteMask(bytes, size, other);
 }
 
+// Bit i for each byte i of the 64 at `bytes` that is `one` or `other`, among
+// the first `size` of them where fewer than 64 may be read: a step of a walk
+// over a whole text, where most lines are shorter than a step.
+inline std::uint64_t stepEitherMask(const char* bytes, std::size_t size, char one, char other) {
+    if (size >= 64) {
+        return wideEitherMask(bytes, one, other) |
+               std::uint64_t{wideEitherMask(bytes + 32, one, other)} << 32;
+    }
+    if (size >= 32) {
+        return wideEitherMask(bytes, one, other) |
+               std::uint64_t{shortWideEitherMask(bytes + 32, size - 32, one, other)} << 32;
+    }
+    return shortWideEitherMask(bytes, size, one, other);
+}
+
 // As `byteMask` for the bytes of text[at, end), fewer than sixteen, where no
 // byte after `end` may be read: when the text from `begin` holds sixteen, the
 // last sixteen are looked at again, and one at a time otherwise.

@@ -232,7 +232,7 @@ namespace {
 
 // `parseNounLines` for one way of reading: a loop of its own for each, with
 // nothing to ask at each line. The lines lie one after another, each ended
-// by its NUL, so the walk takes 32 bytes of them a step, whatever their
+// by its NUL, so the walk takes 64 bytes of them a step, whatever their
 // lengths, and each step's "(" and NULs in order: a step per line would
 // look at most bytes twice. A marker that runs past its line meets the NUL,
 // which no marker holds, so each "(" is tested against the bytes that may be
@@ -253,10 +253,9 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
     char* line = table.lines[first];
     const GenderMarker* marker = nullptr;  // the best of the line's so far
     char* open = nullptr;                  // its first "("
-    for (char* at = line;; at += 32) {
-        const auto left = static_cast<std::size_t>(readable - at);
-        std::uint32_t events =
-            left >= 32 ? wideEitherMask(at, '(', '\0') : shortWideEitherMask(at, left, '(', '\0');
+    for (char* at = line;; at += 64) {
+        std::uint64_t events =
+            stepEitherMask(at, static_cast<std::size_t>(readable - at), '(', '\0');
         for (; events != 0; events &= events - 1) {
             char* const where = at + std::countr_zero(events);
             if (*where == '(') {

@@ -184,7 +184,7 @@ Status completeTemplate(BlockRegistry& blocks, Verb& verb, TemplateShape shape) 
 
 // Completes every template, in order. The templates are lines of the verbs
 // body, in the order of their lines, with the headers between them: one
-// walk of 32 bytes a step takes the "*" and the NULs of them all in order,
+// walk of 64 bytes a step takes the "*" and the NULs of them all in order,
 // where a walk of each template looks at most bytes twice and measures it
 // again. Every byte before `readable` may be read.
 Status completeTemplates(BlockRegistry& blocks, Poet& poet, const char* readable) {
@@ -193,10 +193,9 @@ Status completeTemplates(BlockRegistry& blocks, Poet& poet, const char* readable
     Verb* const last = poet.verbs + poet.verbCount - 1;
     const char* line = verb->text;  // the line being walked, a template or a header
     TemplateShape shape{false, false, 0};
-    for (const char* at = line;; at += 32) {
-        const auto left = static_cast<std::size_t>(readable - at);
-        std::uint32_t events =
-            left >= 32 ? wideEitherMask(at, '*', '\0') : shortWideEitherMask(at, left, '*', '\0');
+    for (const char* at = line;; at += 64) {
+        std::uint64_t events =
+            stepEitherMask(at, static_cast<std::size_t>(readable - at), '*', '\0');
         for (; events != 0; events &= events - 1) {
             const char* const where = at + std::countr_zero(events);
             if (*where == '*') {

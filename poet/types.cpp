@@ -368,15 +368,14 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     std::int32_t* const starts = names.starts;
     lines[0] = text;
     starts[0] = state.used;
-    // The text is walked 32 bytes a step whatever its lines, and each step's
+    // The text is walked 64 bytes a step whatever its lines, and each step's
     // slashes and NULs are taken in order: a step per line would look at
     // most bytes twice, and test each line's end on its own.
     std::int32_t line = 0;
     const char* open = nullptr;  // the slash that opens the line's next name
-    for (char* at = text;; at += 32) {
+    for (char* at = text;; at += 64) {
         const auto left = static_cast<std::size_t>(limit - at);
-        std::uint32_t events =
-            left >= 32 ? wideEitherMask(at, '/', '\0') : shortWideEitherMask(at, left, '/', '\0');
+        std::uint64_t events = stepEitherMask(at, left, '/', '\0');
         for (; events != 0; events &= events - 1) {
             char* const where = at + std::countr_zero(events);
             if (*where == '/') {

@@ -79,6 +79,13 @@ TEST(ByteMaskTest, EitherMaskMarksBothBytesOverAStep) {
         const std::uint32_t first = (std::uint32_t{1} << size) - 1;
         EXPECT_EQ(shortWideEitherMask(text.data(), size, '/', '\0'), kMarked & first) << size;
     }
+    // A step of 64 is two of 32, however many of its bytes may be read.
+    const std::string twice = text.substr(0, 32) + text;
+    const std::uint64_t both = std::uint64_t{kMarked} << 32 | kMarked;
+    for (std::size_t size = 0; size <= 64; ++size) {
+        const std::uint64_t first = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+        EXPECT_EQ(stepEitherMask(twice.data(), size, '/', '\0'), both & first) << size;
+    }
 }
 
 std::string letters(std::size_t size) {

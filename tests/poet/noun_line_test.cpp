@@ -221,7 +221,7 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
     }
 }
 
-// A section's lines are read in one walk, 32 bytes a step whatever their
+// A section's lines are read in one walk, 64 bytes a step whatever their
 // lengths: shifted through every place in a step, every line of the table
 // above, one after another, reads as it reads alone.
 TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {

@@ -105,7 +105,7 @@ TEST(SectionsTest, VerbHeadersNameSubjectAndObject) {
 }
 
 TEST(SectionsTest, TemplatesAreCompleted) {
-    // The templates are looked at 32 bytes a step from the first one on:
+    // The templates are looked at 64 bytes a step from the first one on:
     // with the first one longer a byte at a time, every later placeholder
     // and template end stands at every place in a step. Placeholders cut
     // short by the template's end, or on a header, complete nothing.

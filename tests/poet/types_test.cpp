@@ -86,7 +86,7 @@ TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
         {"single slash", "a/b\n/x/", {"/x/"}},
         {"comments hold none", ";/hidden/\n/shown/", {"/shown/"}},
         {"text before the first slash", "and/or (it) /x/", {"/x/", "/or (it) /"}},
-        // Lines are looked at 32 bytes a step; names of more than sixteen
+        // The text is looked at 64 bytes a step; names of more than sixteen
         // bytes are hashed another way, and must be found again all the same.
         {"names across steps",
          "0123456789012345678901234567/name/then/a-name-longer-than-sixteen/\n"
@@ -190,7 +190,7 @@ TEST(PrepareAndDiscoverTest, LinesWithASingleSlashAreCounted) {
     releaseAll(blocks);
 }
 
-// The walk looks at 32 bytes of the text a step, wherever its lines begin:
+// The walk looks at 64 bytes of the text a step, wherever its lines begin:
 // shifted through every place in a step, lines and their names (short, long,
 // across a step, at a line's end, at the text's end) come out as a line at a
 // time reads them.
