@@ -12,6 +12,7 @@
 #include "base/tracked_memory.h"
 #include "poet/types.h"
 #include "support/capture.h"
+#include "support/discovered.h"
 
 namespace bardolex {
 
@@ -44,39 +45,37 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
     std::string text = context + "\n" + line + (followed ? "\n" + std::string(40, 'z') : "");
     Parsed parsed;
     const HeapBalance balance;
-    BlockRegistry blocks;
-    Poet poet{};
-    TypeList types{};
-    LineNames names{};
-    LineTable table{};
-    EXPECT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, names)), "");
-    EXPECT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
-    const std::int32_t index = table.count - (followed ? 2 : 1);
-    char* last = table.lines[index];
-    const char* readable = followed ? table.lines[index + 1] : last + std::strlen(last);
-    std::int32_t* numbers = names.found + names.starts[index];
-    std::int32_t room[32];
-    Noun noun{};
-    Status status;
-    {
-        const TestAllocations allocations(failAt);
-        // The walk puts the types of lines read in place over their numbers.
-        status = reader == Reader::Walk
-                     ? parseNounLines(blocks, table, index, 1, names, way == Way::OverNames, room,
-                                      &noun, types)
-                     : parseNounLine(blocks, last, std::strlen(last), readable, way != Way::Copy,
-                                     std::span(numbers, names.found + names.starts[index + 1]),
-                                     way == Way::OverNames ? numbers : room, noun, types);
+    {  // the blocks go back before the balance is read
+        Discovered found(text);
+        EXPECT_EQ(found.failure, "");
+        auto& [blocks, poet, types, names, table, failure] = found;
+        const std::int32_t index = table.count - (followed ? 2 : 1);
+        char* last = table.lines[index];
+        const char* readable = followed ? table.lines[index + 1] : last + std::strlen(last);
+        std::int32_t* numbers = names.found + names.starts[index];
+        std::int32_t room[32];
+        Noun noun{};
+        Status status;
+        {
+            const TestAllocations allocations(failAt);
+            // The walk puts the types of lines read in place over their numbers.
+            status =
+                reader == Reader::Walk
+                    ? parseNounLines(blocks, table, index, 1, names, way == Way::OverNames, room,
+                                     &noun, types)
+                    : parseNounLine(blocks, last, std::strlen(last), readable, way != Way::Copy,
+                                    std::span(numbers, names.found + names.starts[index + 1]),
+                                    way == Way::OverNames ? numbers : room, noun, types);
+        }
+        parsed.output = rendered(status);
+        parsed.line = last;
+        if (status.ok()) {
+            parsed.text = noun.text;
+            parsed.gender = noun.gender;
+            for (std::int32_t i = 0; i < noun.typeCount; ++i)
+                parsed.types.emplace_back(poet.types[noun.types[i]].name);
+        }
     }
-    parsed.output = rendered(status);
-    parsed.line = last;
-    if (status.ok()) {
-        parsed.text = noun.text;
-        parsed.gender = noun.gender;
-        for (std::int32_t i = 0; i < noun.typeCount; ++i)
-            parsed.types.emplace_back(poet.types[noun.types[i]].name);
-    }
-    releaseAll(blocks);
     EXPECT_TRUE(balance.givenBack());
     return parsed;
 }
@@ -233,13 +232,9 @@ TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
             std::string text = std::string(shift, 'x') + "\n";
             for (const NounRow& row : rows) text += row.line + "\n";
             text += "/animal/ /pet/ /a/b/c/\n&END";
-            BlockRegistry blocks;
-            Poet poet{};
-            TypeList types{};
-            LineNames names{};
-            LineTable table{};
-            ASSERT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, names)), "");
-            ASSERT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
+            Discovered found(text);
+            ASSERT_EQ(found.failure, "");
+            auto& [blocks, poet, types, names, table, failure] = found;
             std::vector<std::int32_t> room(
                 static_cast<std::size_t>(names.starts[1 + count] - names.starts[1]));
             std::vector<Noun> nouns(rows.size());
@@ -266,7 +261,6 @@ TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
                 std::sort(expected.begin(), expected.end());
                 EXPECT_EQ(got, expected) << how;
             }
-            releaseAll(blocks);
         }
     }
 }

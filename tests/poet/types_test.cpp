@@ -11,19 +11,17 @@
 #include "base/tracked_memory.h"
 #include "base/tracked_memory_testing.h"
 #include "support/capture.h"
+#include "support/discovered.h"
 
 namespace bardolex {
 
 namespace {
 
 std::vector<std::string> discovered(std::string text) {
-    BlockRegistry blocks;
-    Poet poet{};
-    TypeList types{};
-    LineNames lineNames{};
-    LineTable table{};
-    EXPECT_EQ(rendered(prepareAndDiscover(blocks, text.data(), table, types, lineNames)), "");
-    EXPECT_EQ(rendered(fillTypeArray(blocks, types, poet)), "");
+    Discovered found(text);
+    EXPECT_EQ(found.failure, "");
+    const Poet& poet = found.poet;
+    const TypeList& types = found.types;
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < poet.typeCount; ++i) {
         names.emplace_back(poet.types[i].name);
@@ -31,7 +29,6 @@ std::vector<std::string> discovered(std::string text) {
         EXPECT_EQ(poet.types[i].qualityCount, 0);
     }
     EXPECT_EQ(findType(types, "/nowhere/"), -1);
-    releaseAll(blocks);
     return names;
 }
 
@@ -199,11 +196,9 @@ TEST(PrepareAndDiscoverTest, EveryPlaceInAStepReadsAsALineAtATime) {
                              "/e/\nlone / slash\n//\n" + std::string(31, 'q') + "/f/\n/g/h";
     for (std::size_t shift = 1; shift <= 64; ++shift) {
         std::string text = std::string(shift, 'x') + "\n" + body;
-        BlockRegistry blocks;
-        TypeList types{};
-        LineNames names{};
-        LineTable table{};
-        ASSERT_TRUE(prepareAndDiscover(blocks, text.data(), table, types, names).ok()) << shift;
+        Discovered found(text);
+        ASSERT_EQ(found.failure, "") << shift;
+        const auto& [blocks, poet, types, names, table, failure] = found;
         ASSERT_EQ(table.count, 7) << shift;
         std::int32_t lone = 0;
         for (std::int32_t i = 0; i < table.count; ++i) {
@@ -223,7 +218,6 @@ TEST(PrepareAndDiscoverTest, EveryPlaceInAStepReadsAsALineAtATime) {
             lone += std::count(line.begin(), line.end(), '/') == 1;
         }
         EXPECT_EQ(names.loneSlashLines, lone) << shift;
-        releaseAll(blocks);
     }
 }
 
