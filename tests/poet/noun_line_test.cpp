@@ -48,7 +48,11 @@ Parsed parse(const std::string& line, const std::string& context = "", Way way =
     {  // the blocks go back before the balance is read
         Discovered found(text);
         EXPECT_EQ(found.failure, "");
-        auto& [blocks, poet, types, names, table, failure] = found;
+        BlockRegistry& blocks = found.blocks;
+        const Poet& poet = found.poet;
+        const TypeList& types = found.types;
+        LineNames& names = found.names;
+        const LineTable& table = found.table;
         const std::int32_t index = table.count - (followed ? 2 : 1);
         char* last = table.lines[index];
         const char* readable = followed ? table.lines[index + 1] : last + std::strlen(last);
@@ -234,7 +238,11 @@ TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
             text += "/animal/ /pet/ /a/b/c/\n&END";
             Discovered found(text);
             ASSERT_EQ(found.failure, "");
-            auto& [blocks, poet, types, names, table, failure] = found;
+            BlockRegistry& blocks = found.blocks;
+            const Poet& poet = found.poet;
+            const TypeList& types = found.types;
+            LineNames& names = found.names;
+            const LineTable& table = found.table;
             std::vector<std::int32_t> room(
                 static_cast<std::size_t>(names.starts[1 + count] - names.starts[1]));
             std::vector<Noun> nouns(rows.size());

@@ -198,7 +198,9 @@ TEST(PrepareAndDiscoverTest, EveryPlaceInAStepReadsAsALineAtATime) {
         std::string text = std::string(shift, 'x') + "\n" + body;
         Discovered found(text);
         ASSERT_EQ(found.failure, "") << shift;
-        const auto& [blocks, poet, types, names, table, failure] = found;
+        const TypeList& types = found.types;
+        const LineNames& names = found.names;
+        const LineTable& table = found.table;
         ASSERT_EQ(table.count, 7) << shift;
         std::int32_t lone = 0;
         for (std::int32_t i = 0; i < table.count; ++i) {
