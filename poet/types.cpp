@@ -370,7 +370,9 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     starts[0] = state.used;
     // The text is walked 64 bytes a step whatever its lines, and each step's
     // slashes and NULs are taken in order: a step per line would look at
-    // most bytes twice, and test each line's end on its own.
+    // most bytes twice, and test each line's end on its own. The byte itself
+    // tells a slash from a NUL, where a second mask would cost the loop a
+    // register.
     std::int32_t line = 0;
     const char* open = nullptr;  // the slash that opens the line's next name
     for (char* at = text;; at += 64) {
