@@ -123,44 +123,26 @@ Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, c
     return Status{};
 }
 
-// Bit i for each "(" of the 32 bytes at `step`, or of those before
-// `readable` where fewer are left.
-[[gnu::always_inline]] inline std::uint32_t opensAt(const char* step, const char* readable) {
-    const auto left = static_cast<std::size_t>(readable - step);
-    return left >= 32 ? wideByteMask(step, '(') : shortWideByteMask(step, left, '(');
-}
+}  // namespace
 
-// The marker that sets the gender of `line`, and where its text ends (its
-// first "(", or its length), looking at 32 bytes a step while the
-// bytes up to `readable` allow it. Every marker begins with "(", so one walk
-// over the line's "(" finds the earliest marker of the order there is.
-[[gnu::always_inline]] inline const GenderMarker* scanForMarker(std::string_view line,
-                                                                const char* readable,
-                                                                std::size_t& firstOpen) {
+// One walk over the line's "(", 32 bytes a step, finds the earliest marker of
+// the order there is, since every marker begins with "(".
+const GenderMarker* findGenderMarker(std::string_view line) {
     const char* const begin = line.data();
     const char* const end = begin + line.size();
     const GenderMarker* found = nullptr;
-    firstOpen = line.size();
     for (const char* step = begin; step < end && found != kGenderMarkers; step += 32) {
         const auto left = static_cast<std::size_t>(end - step);
-        std::uint32_t opens = opensAt(step, readable);
-        if (left < 32) opens &= (std::uint32_t{1} << left) - 1;
+        std::uint32_t opens =
+            left >= 32 ? wideByteMask(step, '(') : shortWideByteMask(step, left, '(');
         for (; opens != 0; opens &= opens - 1) {
             const char* open = step + std::countr_zero(opens);
-            if (firstOpen == line.size()) firstOpen = static_cast<std::size_t>(open - begin);
-            const GenderMarker* marker =
-                markerAt(open, static_cast<std::size_t>(end - open), readable - open >= 8);
+            const auto rest = static_cast<std::size_t>(end - open);
+            const GenderMarker* marker = markerAt(open, rest, rest >= 8);
             if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
         }
     }
     return found;
-}
-
-}  // namespace
-
-const GenderMarker* findGenderMarker(std::string_view line) {
-    std::size_t open = 0;
-    return scanForMarker(line, line.data() + line.size(), open);
 }
 
 std::int32_t declaredTypeCount(std::string_view line) {
@@ -178,9 +160,10 @@ std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::i
 
 namespace {
 
-// The rest of `parseNounLine` once the line's marker is known: `open` is
-// where its text ends. Inline in the walk over a section's lines, which
-// most lines of a file go through.
+// Fills `noun` from `line`, a prepared line of `length` bytes whose marker,
+// the best of its "(", is `marker` (null for none) and whose text ends at
+// `open`, from the `numbers` of its names. As `parseNounLines` does for each
+// line; inline in its walk, which most lines of a file go through.
 [[gnu::always_inline]] inline Status finishNoun(BlockRegistry& blocks, char* line,
                                                 std::size_t length, std::size_t open,
                                                 const GenderMarker* marker, bool inPlace,
@@ -217,18 +200,6 @@ namespace {
     }
     return Status{};
 }
-
-}  // namespace
-
-Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
-                     bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
-                     Noun& noun, const TypeList& types) {
-    std::size_t open = 0;
-    const GenderMarker* marker = scanForMarker(std::string_view(line, length), readable, open);
-    return finishNoun(blocks, line, length, open, marker, inPlace, numbers, room, noun, types);
-}
-
-namespace {
 
 // `parseNounLines` for one way of reading: a loop of its own for each, with
 // nothing to ask at each line. The lines lie one after another, each ended

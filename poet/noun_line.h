@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "base/status.h"
@@ -39,27 +38,18 @@ std::int32_t declaredTypeCount(std::string_view line);
 // name on the line must be in `types`. Returns how many it stored.
 std::int32_t matchNounTypes(std::string_view line, const TypeList& types, std::int32_t* out);
 
-// Fills every field of `noun` from `line`, a prepared line of `length` bytes
-// (the bytes from `line` up to `readable`, at least the line, may be read)
-// whose names discovery has met: `numbers` holds the `TypeSlot::number` of
-// each name on it, left to right. The noun's types, the distinct ones in
-// ascending index order, go to `room`, which has space for one per number
-// (and may be `numbers` itself). With `inPlace` the noun's text is the line
-// itself, cut at its first "(" once read, for a line that nothing reads
-// again; otherwise it is a copy, a block of `blocks`.
+// Parses the `count` noun or quality lines of `table` from line `first` on
+// into `nouns`, with the numbers that discovery left in `names`; the lines
+// are followed by their section's end. Each noun gets its line's gender and
+// its text, the line before its first "(": with `inPlace` the line itself,
+// cut there once read, for lines that nothing reads again; otherwise a copy,
+// a block of `blocks`. Its types, the distinct ones in ascending index order,
+// take the place of the line's numbers with `inPlace`, and otherwise go to
+// `room`, which has space for every number of the lines.
 // A line without a gender marker ("Trouble on line:", the line, "Couldnt
 // find genda of noun", "It went wrong") or with fewer than two "/" is the
-// failure returned; so is a refused copy. The line is then as it was.
-Status parseNounLine(BlockRegistry& blocks, char* line, std::size_t length, const char* readable,
-                     bool inPlace, std::span<const std::int32_t> numbers, std::int32_t* room,
-                     Noun& noun, const TypeList& types);
-
-// Parses the `count` noun or quality lines of `table` from line `first` on
-// into `nouns`, each as `parseNounLine` parses it, with the numbers that
-// discovery left in `names`. The lines are followed by their section's end.
-// With `inPlace` their types take the place of their numbers; otherwise
-// they go to `room`, one for each number of the lines. The first failure
-// is returned; the nouns before it are filled.
+// failure returned; so is a refused copy. The failing line is as it was;
+// the nouns before it are filled.
 Status parseNounLines(BlockRegistry& blocks, LineTable table, std::int32_t first,
                       std::int32_t count, const LineNames& names, bool inPlace, std::int32_t* room,
                       Noun* nouns, const TypeList& types);

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/tracked_memory.h"
@@ -26,58 +23,39 @@ struct Parsed {
     std::string line;  // the line as the parser left it
 };
 
-// The ways the loader reads a line: its text a copy, its text the line
-// itself, and the latter with the types over the names that discovery met.
-enum class Way { Copy, InPlace, OverNames };
-constexpr Way kWays[] = {Way::Copy, Way::InPlace, Way::OverNames};
-const char* const kWayNames[] = {"", ", in place", ", in place over the names found"};
+// The ways the loader reads a line: its text a copy and its types in a room
+// of their own, or its text the line itself and its types over the numbers
+// of the names that discovery met.
+constexpr bool kInPlace[] = {false, true};
+const char* wayOf(bool inPlace) { return inPlace ? ", in place" : ""; }
 
-// How the line is read: alone, or by the walk over a section's lines (only
-// for a line that another follows, as the section's end follows its lines).
-enum class Reader { Alone, Walk };
-
-// Parses `line` after discovering the names of `context` and of the line,
-// with the `failAt`th allocation of the parse refused (0 for none). The line
-// is the text's last, where nothing after it may be read, or `followed` by
-// another line that may.
-Parsed parse(const std::string& line, const std::string& context = "", Way way = Way::Copy,
-             std::int64_t failAt = 0, bool followed = false, Reader reader = Reader::Alone) {
-    std::string text = context + "\n" + line + (followed ? "\n" + std::string(40, 'z') : "");
+// Parses `line`, followed by another line as a section's end follows its
+// lines, after discovering the names of `context` and of the line, with the
+// `failAt`th allocation of the parse refused (0 for none).
+Parsed parse(const std::string& line, const std::string& context = "", bool inPlace = false,
+             std::int64_t failAt = 0) {
+    std::string text = context + "\n" + line + "\n" + std::string(40, 'z');
     Parsed parsed;
     const HeapBalance balance;
     {  // the blocks go back before the balance is read
         Discovered found(text);
         EXPECT_EQ(found.failure, "");
-        BlockRegistry& blocks = found.blocks;
-        const Poet& poet = found.poet;
-        const TypeList& types = found.types;
-        LineNames& names = found.names;
-        const LineTable& table = found.table;
-        const std::int32_t index = table.count - (followed ? 2 : 1);
-        char* last = table.lines[index];
-        const char* readable = followed ? table.lines[index + 1] : last + std::strlen(last);
-        std::int32_t* numbers = names.found + names.starts[index];
+        const std::int32_t index = found.table.count - 2;
         std::int32_t room[32];
         Noun noun{};
         Status status;
         {
             const TestAllocations allocations(failAt);
-            // The walk puts the types of lines read in place over their numbers.
-            status =
-                reader == Reader::Walk
-                    ? parseNounLines(blocks, table, index, 1, names, way == Way::OverNames, room,
-                                     &noun, types)
-                    : parseNounLine(blocks, last, std::strlen(last), readable, way != Way::Copy,
-                                    std::span(numbers, names.found + names.starts[index + 1]),
-                                    way == Way::OverNames ? numbers : room, noun, types);
+            status = parseNounLines(found.blocks, found.table, index, 1, found.names, inPlace, room,
+                                    &noun, found.types);
         }
         parsed.output = rendered(status);
-        parsed.line = last;
+        parsed.line = found.table.lines[index];
         if (status.ok()) {
             parsed.text = noun.text;
             parsed.gender = noun.gender;
             for (std::int32_t i = 0; i < noun.typeCount; ++i)
-                parsed.types.emplace_back(poet.types[noun.types[i]].name);
+                parsed.types.emplace_back(found.poet.types[noun.types[i]].name);
         }
     }
     EXPECT_TRUE(balance.givenBack());
@@ -166,33 +144,26 @@ const std::vector<NounRow>& nounRows() {
     return rows;
 }
 
-TEST(ParseNounLineTest, TextGenderAndTypes) {
+TEST(ParseNounLinesTest, TextGenderAndTypes) {
     for (const NounRow& row : nounRows()) {
-        for (const Way way : kWays) {
-            for (const bool followed : {false, true}) {
-                const std::string how = kWayNames[static_cast<int>(way)] +
-                                        std::string(followed ? ", a line after it" : "");
-                const Parsed parsed = parse(row.line, row.context, way, 0, followed);
-                if (followed && way != Way::InPlace) {
-                    const Parsed walked = parse(row.line, row.context, way, 0, true, Reader::Walk);
-                    EXPECT_EQ(walked.output, "") << row.line << how << ", walked";
-                    EXPECT_EQ(walked.text, row.text) << row.line << how << ", walked";
-                    EXPECT_EQ(walked.gender, row.gender) << row.line << how << ", walked";
-                    EXPECT_EQ(walked.types, row.types) << row.line << how << ", walked";
-                    EXPECT_EQ(walked.line, way == Way::Copy ? row.line : row.text)
-                        << row.line << how << ", walked";
-                }
-                EXPECT_EQ(parsed.output, "") << row.line << how;
-                EXPECT_EQ(parsed.text, row.text) << row.line << how;
-                EXPECT_EQ(parsed.gender, row.gender) << row.line << how;
-                EXPECT_EQ(parsed.types, row.types) << row.line << how;
-                EXPECT_EQ(parsed.line, way == Way::Copy ? row.line : row.text) << row.line << how;
-            }
+        for (const bool inPlace : kInPlace) {
+            const std::string how = row.line + wayOf(inPlace);
+            const Parsed parsed = parse(row.line, row.context, inPlace);
+            EXPECT_EQ(parsed.output, "") << how;
+            EXPECT_EQ(parsed.text, row.text) << how;
+            EXPECT_EQ(parsed.gender, row.gender) << how;
+            EXPECT_EQ(parsed.types, row.types) << how;
+            EXPECT_EQ(parsed.line, inPlace ? row.text : row.line) << how;
         }
+        // The linter's search reads the line alone, where nothing after it
+        // may be read.
+        const GenderMarker* marker = findGenderMarker(row.line);
+        ASSERT_NE(marker, nullptr) << row.line;
+        EXPECT_EQ(marker->gender, row.gender) << row.line;
     }
 }
 
-TEST(ParseNounLineTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
+TEST(ParseNounLinesTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
     struct Row {
         std::string line;
         std::string output;
@@ -210,16 +181,11 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
         {"the king(he) /person/", "Couldnt allocate 9 bytes\nRan out of memory\n", 1, true},
     };
     for (const Row& row : rows) {
-        for (const Way way : kWays) {
-            if (row.copyOnly && way != Way::Copy) continue;
-            const char* how = kWayNames[static_cast<int>(way)];
-            const Parsed parsed = parse(row.line, "/other/", way, row.failAt);
-            EXPECT_EQ(parsed.output, row.output) << row.line << how;
-            EXPECT_EQ(parsed.line, row.line) << row.line << how;
-            if (way == Way::InPlace) continue;
-            const Parsed walked = parse(row.line, "/other/", way, row.failAt, true, Reader::Walk);
-            EXPECT_EQ(walked.output, row.output) << row.line << how << ", walked";
-            EXPECT_EQ(walked.line, row.line) << row.line << how << ", walked";
+        for (const bool inPlace : kInPlace) {
+            if (row.copyOnly && inPlace) continue;
+            const Parsed parsed = parse(row.line, "/other/", inPlace, row.failAt);
+            EXPECT_EQ(parsed.output, row.output) << row.line << wayOf(inPlace);
+            EXPECT_EQ(parsed.line, row.line) << row.line << wayOf(inPlace);
         }
     }
 }
@@ -230,7 +196,7 @@ TEST(ParseNounLineTest, FailuresWriteTheirMessagesAndLeaveTheLine) {
 TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
     const std::vector<NounRow>& rows = nounRows();
     const auto count = static_cast<std::int32_t>(rows.size());
-    for (const bool inPlace : {false, true}) {
+    for (const bool inPlace : kInPlace) {
         for (std::size_t shift = 1; shift <= 64; ++shift) {
             // The contexts' names come first, as each row's came before its line.
             std::string text = std::string(shift, 'x') + "\n";
@@ -238,22 +204,18 @@ TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
             text += "/animal/ /pet/ /a/b/c/\n&END";
             Discovered found(text);
             ASSERT_EQ(found.failure, "");
-            BlockRegistry& blocks = found.blocks;
-            const Poet& poet = found.poet;
-            const TypeList& types = found.types;
-            LineNames& names = found.names;
-            const LineTable& table = found.table;
+            const LineNames& names = found.names;
             std::vector<std::int32_t> room(
                 static_cast<std::size_t>(names.starts[1 + count] - names.starts[1]));
             std::vector<Noun> nouns(rows.size());
-            ASSERT_EQ(rendered(parseNounLines(blocks, table, 1, count, names, inPlace, room.data(),
-                                              nouns.data(), types)),
+            ASSERT_EQ(rendered(parseNounLines(found.blocks, found.table, 1, count, names, inPlace,
+                                              room.data(), nouns.data(), found.types)),
                       "");
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const NounRow& row = rows[i];
                 const Noun& noun = nouns[i];
-                const std::string how = row.line + (inPlace ? ", in place" : "") + ", shifted by " +
-                                        std::to_string(shift);
+                const std::string how =
+                    row.line + wayOf(inPlace) + ", shifted by " + std::to_string(shift);
                 EXPECT_EQ(noun.text, row.text) << how;
                 EXPECT_EQ(noun.gender, row.gender) << how;
                 // The walk's file orders the types its own way.
@@ -262,7 +224,7 @@ TEST(ParseNounLinesTest, EveryPlaceInAStepReadsAsEachLineAlone) {
                     if (k > 0) {
                         EXPECT_LT(noun.types[k - 1], noun.types[k]) << how;
                     }
-                    got.emplace_back(poet.types[noun.types[k]].name);
+                    got.emplace_back(found.poet.types[noun.types[k]].name);
                 }
                 std::vector<std::string> expected = row.types;
                 std::sort(got.begin(), got.end());
