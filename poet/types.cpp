@@ -49,9 +49,8 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 }
 
 // Most names are four to sixteen bytes: two words that may overlap hash
-// them, through two products whose high halves (which `hashOf` folds into
-// the low) depend on every byte. Inline, so that discovery's loop makes no
-// call for them.
+// them, through two products whose high bits depend on every byte. Inline,
+// so that discovery's loop makes no call for them.
 [[gnu::always_inline]] inline std::size_t hashName(std::string_view name) {
     const char* bytes = name.data();
     std::size_t left = name.size();
@@ -79,24 +78,55 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
     return true;
 }
 
-std::uint32_t hashOf(std::string_view name) {
-    const std::uint64_t hash = hashName(name);
-    return static_cast<std::uint32_t>(hash ^ hash >> 32);
+// A name of two to nine bytes is its own key: the bytes after its first
+// slash, whose highest byte that is not zero is the one that closes it.
+// Names hold no NUL, so two such names with one key are the same name.
+constexpr std::size_t kLongestWholeKey = 9;
+
+[[gnu::always_inline]] inline bool isWholeKey(std::size_t size) {
+    return size - 2 <= kLongestWholeKey - 2;
 }
 
-// The slot that holds `name`, or the empty slot where its search ends.
-// Inline in the loop of every name a file holds, where a call costs more
-// than most probes.
+// The `size` bytes at `bytes`, one to eight, as the low bytes of a word:
+// words that may overlap, so that no byte past them is read.
+[[gnu::always_inline]] inline std::uint64_t wordOf(const char* bytes, std::size_t size) {
+    if (size == 8) return load64(bytes);
+    if (size >= 4) return load32(bytes) | load32(bytes + size - 4) << (8 * (size - 4));
+    const auto byte = [&](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    };
+    return byte(0) | byte(size / 2) | byte(size - 1);
+}
+
+// Any other name's key is its length and part of its hash, under a top byte
+// that no whole key has (it is 0 or the slash), and its bytes are compared
+// once the keys match.
+constexpr std::uint64_t kHashedKey = std::uint64_t{0xFF} << 56;
+
+[[gnu::always_inline]] inline std::uint64_t keyOf(std::string_view name) {
+    if (isWholeKey(name.size())) return wordOf(name.data() + 1, name.size() - 1);
+    return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name) >> 40;
+}
+
+// Where the search for a key starts: the high half of a product, which
+// depends on every byte of the key.
+[[gnu::always_inline]] inline std::size_t homeOf(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32);
+}
+
+// The slot that holds `name`, or the empty slot where its search ends. A
+// name of two to nine bytes must begin with a slash and hold no NUL for its
+// key to say which name it is. Inline in the loop of every name a file holds, where a
+// call costs more than most probes.
 [[gnu::always_inline]] inline std::size_t slotIn(const TypeSlot* slots, std::size_t mask,
                                                  const char* arena, std::string_view name,
-                                                 std::uint32_t hash) {
-    const auto length = static_cast<std::int32_t>(name.size());
-    std::size_t slot = hash & mask;
+                                                 std::uint64_t key) {
+    std::size_t slot = homeOf(key) & mask;
     for (;; slot = (slot + 1) & mask) {
         const TypeSlot& held = slots[slot];
         if (held.number == 0) break;
-        if (held.hash == hash && held.length == length &&
-            sameBytes(arena + held.offset, name.data(), name.size())) {
+        if (held.key == key &&
+            (isWholeKey(name.size()) || sameBytes(arena + held.offset, name.data(), name.size()))) {
             break;
         }
     }
@@ -104,9 +134,9 @@ std::uint32_t hashOf(std::string_view name) {
 }
 
 [[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
-                                                  std::uint32_t hash) {
+                                                  std::uint64_t key) {
     return slotIn(types.slots, static_cast<std::size_t>(types.slotCount) - 1, types.names, name,
-                  hash);
+                  key);
 }
 
 Status newSlots(BlockRegistry& blocks, std::int32_t count, TypeSlot*& slots) {
@@ -128,7 +158,7 @@ Status growIndex(BlockRegistry& blocks, TypeList& types) {
     const std::size_t mask = static_cast<std::size_t>(count) - 1;
     for (const TypeSlot* held = old; held != old + oldCount; ++held) {
         if (held->number == 0) continue;
-        std::size_t slot = held->hash & mask;
+        std::size_t slot = homeOf(held->key) & mask;
         while (slots[slot].number != 0) slot = (slot + 1) & mask;
         slots[slot] = *held;
     }
@@ -154,15 +184,15 @@ Status reserveNames(BlockRegistry& blocks, TypeList& types, std::size_t bytes) {
     return Status{};
 }
 
-// The number of the name with `hash`, or 0 when the list does not hold it
+// The number of the name with `key`, or 0 when the list does not hold it
 // yet: most names of a file are met again and again, and are only found.
 [[gnu::always_inline]] inline std::int32_t knownNumber(const TypeList& types, std::string_view name,
-                                                       std::uint32_t hash) {
-    return types.slots != nullptr ? types.slots[slotFor(types, name, hash)].number : 0;
+                                                       std::uint64_t key) {
+    return types.slots != nullptr ? types.slots[slotFor(types, name, key)].number : 0;
 }
 
 // Sets `number` to the number of a name that `knownNumber` did not find.
-Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name, std::uint32_t hash,
+Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name, std::uint64_t key,
                   std::int32_t& number) {
     if (Status status = reserveNames(blocks, types, name.size() + 1); !status.ok()) return status;
     if ((std::int64_t{types.count} + 1) * 2 > types.slotCount) {
@@ -173,8 +203,7 @@ Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name,
     types.names[offset + static_cast<std::int32_t>(name.size())] = '\0';
     types.namesUsed += static_cast<std::int32_t>(name.size()) + 1;
     ++types.count;
-    types.slots[slotFor(types, name, hash)] =
-        TypeSlot{hash, static_cast<std::int32_t>(name.size()), types.count, offset};
+    types.slots[slotFor(types, name, key)] = TypeSlot{key, types.count, offset};
     number = types.count;
     return Status{};
 }
@@ -182,9 +211,9 @@ Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name,
 // Sets `number` to the name's number, new or found.
 Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
                std::int32_t& number) {
-    const std::uint32_t hash = hashOf(name);
-    number = knownNumber(types, name, hash);
-    return number != 0 ? Status{} : addNewName(blocks, types, name, hash, number);
+    const std::uint64_t key = keyOf(name);
+    number = knownNumber(types, name, key);
+    return number != 0 ? Status{} : addNewName(blocks, types, name, key, number);
 }
 
 // The most numbers that one block holds.
@@ -229,9 +258,10 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     for (const TypeSlot* held = types.slots; held != types.slots + types.slotCount; ++held) {
         if (held->number == 0) continue;
         TypeListEntry* previous = held->number > 1 ? &types.entries[held->number - 2] : nullptr;
+        char* const name = types.names + held->offset;
         types.entries[held->number - 1] =
-            TypeListEntry{previous, types.names + held->offset, held->length,
-                          types.count - held->number, held->hash};
+            TypeListEntry{previous, name, static_cast<std::int32_t>(std::strlen(name)),
+                          types.count - held->number};
     }
     types.head = &types.entries[types.count - 1];
     return Status{};
@@ -278,11 +308,11 @@ struct DiscoveryState {
 // next. False once a block is refused, with the failure kept.
 [[gnu::always_inline]] inline bool discoverName(Discovery& discovery, DiscoveryState& state,
                                                 std::string_view name) {
-    const std::uint32_t hash = hashOf(name);
+    const std::uint64_t key = keyOf(name);
     std::int32_t number =
-        state.slots[slotIn(state.slots, state.mask, state.arena, name, hash)].number;
+        state.slots[slotIn(state.slots, state.mask, state.arena, name, key)].number;
     if (number == 0) {
-        discovery.failed = addNewName(discovery.blocks, discovery.types, name, hash, number);
+        discovery.failed = addNewName(discovery.blocks, discovery.types, name, key, number);
         if (!discovery.failed.ok()) return false;
         state.readIndex(discovery.types);
     }
@@ -346,8 +376,11 @@ Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
-    const TypeSlot& held = types.slots[slotFor(types, name, hashOf(name))];
-    return held.number != 0 ? types.count - held.number : -1;
+    const TypeSlot& held = types.slots[slotFor(types, name, keyOf(name))];
+    // The key says which name it is only for a name that begins with a slash
+    // and holds no NUL, as every name of a line does; the asker's may not.
+    if (held.number == 0 || std::string_view(types.names + held.offset) != name) return -1;
+    return types.count - held.number;
 }
 
 Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,

@@ -18,14 +18,13 @@ struct TypeListEntry {
     char* name;           // NUL-terminated, in the list's name arena
     std::int32_t length;
     std::int32_t index;  // the name's place in Poet::types
-    std::size_t hash;    // of the name, as the index keeps it
 };
 
 // One slot of the name index: what a probe compares, so that a probe that
-// does not match reads no other memory.
+// does not match reads no other memory. A name of up to nine bytes is its
+// own key, and one that matches needs no other compare.
 struct TypeSlot {
-    std::uint32_t hash;
-    std::int32_t length;
+    std::uint64_t key;
     std::int32_t number;  // the name's place in discovery order, from 1; 0 for an empty slot
     std::int32_t offset;  // of the name in the arena
 };

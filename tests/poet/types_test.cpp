@@ -85,6 +85,11 @@ TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
         {"text before the first slash", "and/or (it) /x/", {"/x/", "/or (it) /"}},
         // The text is looked at 64 bytes a step; names of more than sixteen
         // bytes are hashed another way, and must be found again all the same.
+        // Names of up to nine bytes are keyed by their own bytes, longer ones
+        // by a hash and their length: the same bytes, lengths to either side.
+        {"keys of every length",
+         "/a/ab/abcdefg/abcdefgh/abcdefghi/\n/abcdefgh/abcdefg/ab/a/abcdefghi/abcd/",
+         {"/abcd/", "/abcdefghi/", "/abcdefgh/", "/abcdefg/", "/ab/", "/a/"}},
         {"names across steps",
          "0123456789012345678901234567/name/then/a-name-longer-than-sixteen/\n"
          "/a-name-longer-than-sixteen/then/name/",
@@ -128,6 +133,12 @@ TEST(CollectTypeNamesTest, NamesAndIndicesWithoutATypeArray) {
     EXPECT_EQ(findType(types, "/male/"), 1);
     EXPECT_EQ(findType(types, "/royal/"), 2);
     EXPECT_EQ(findType(types, "/queen/"), -1);
+    // What a held name's key is made of, asked for without its first slash
+    // or with a NUL: no name of a line looks so, but an asker's may.
+    EXPECT_EQ(findType(types, "xroyal/"), -1);
+    EXPECT_EQ(findType(types, std::string_view("/male/\0", 7)), -1);
+    EXPECT_EQ(findType(types, "/"), -1);
+    EXPECT_EQ(findType(types, ""), -1);
 
     // A line at a time, the same list.
     TypeList walked{};
