@@ -98,6 +98,11 @@ constexpr std::size_t kLongestWholeKey = 9;
     return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
+// The length of the name whose whole key is `key`.
+std::size_t wholeKeyLength(std::uint64_t key) {
+    return (static_cast<std::size_t>(std::bit_width(key)) + 7) / 8 + 1;
+}
+
 // Any other name's key is its length and part of its hash, under a top byte
 // that no whole key has (it is 0 or the slash), and its bytes are compared
 // once the keys match.
@@ -377,9 +382,14 @@ Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
     const TypeSlot& held = types.slots[slotFor(types, name, keyOf(name))];
-    // The key says which name it is only for a name that begins with a slash
-    // and holds no NUL, as every name of a line does; the asker's may not.
-    if (held.number == 0 || std::string_view(types.names + held.offset) != name) return -1;
+    if (held.number == 0) return -1;
+    // A whole key leaves out the name's first byte, and its length where the
+    // name ends in NULs: every name of a line begins with a slash and holds
+    // no NUL, but the asker's may not.
+    if (isWholeKey(name.size()) &&
+        (name.front() != '/' || wholeKeyLength(held.key) != name.size())) {
+        return -1;
+    }
     return types.count - held.number;
 }
 
