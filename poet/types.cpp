@@ -31,7 +31,7 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 // The hash of a name that `hashName` does not take from two words: eight
 // bytes a step, every byte counted. Names are hashed millions of times in a
 // large file, and hashing them byte by byte was a good part of loading.
-[[gnu::noinline]] std::size_t hashLongName(std::string_view name) {
+[[gnu::noinline]] std::uint64_t hashLongName(std::string_view name) {
     const char* bytes = name.data();
     std::size_t left = name.size();
     std::uint64_t hash = mix(0x243F6A8885A308D3u, left);
@@ -45,20 +45,19 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
             tail = tail << 8 | static_cast<unsigned char>(bytes[i]);
         }
     }
-    return static_cast<std::size_t>(mix(hash, tail));
+    return mix(hash, tail);
 }
 
 // Most names are four to sixteen bytes: two words that may overlap hash
 // them, through two products whose high bits depend on every byte. Inline,
 // so that discovery's loop makes no call for them.
-[[gnu::always_inline]] inline std::size_t hashName(std::string_view name) {
+[[gnu::always_inline]] inline std::uint64_t hashName(std::string_view name) {
     const char* bytes = name.data();
     std::size_t left = name.size();
     if (left >= 4 && left <= 16) {
         const std::uint64_t first = left >= 8 ? load64(bytes) : load32(bytes);
         const std::uint64_t last = left >= 8 ? load64(bytes + left - 8) : load32(bytes + left - 4);
-        return static_cast<std::size_t>(((first ^ left) * 0x9E3779B97F4A7C15u ^ last) *
-                                        0xC2B2AE3D27D4EB4Fu);
+        return ((first ^ left) * 0x9E3779B97F4A7C15u ^ last) * 0xC2B2AE3D27D4EB4Fu;
     }
     return hashLongName(name);
 }
