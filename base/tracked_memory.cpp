@@ -117,22 +117,52 @@ void carveFirstFrom(BlockRegistry& blocks, void* room, std::size_t bytes) {
     blocks.limit = static_cast<char*>(room) + bytes;
 }
 
-void* trackedAlloc(BlockRegistry& blocks, std::int64_t size) {
-    if (allocationCheck != nullptr && !allocationCheck(size)) return nullptr;
-    if (size <= 0 || size > std::numeric_limits<std::int32_t>::max()) return nullptr;
-    void* memory = nullptr;
-    if (size > kLargestCarved) {
-        // Exactly the bytes asked for, so that a sanitizer sees past them.
-        memory = heapAllocate(sizeof(BlockRecord) + static_cast<std::size_t>(size));
-    } else if (const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
-               reserve(blocks, bytes)) {
-        memory = blocks.cursor;
-        blocks.cursor += bytes;
-    }
-    if (memory == nullptr) return nullptr;
+namespace {
+
+// Records the new block at `memory`, which is not null.
+void* recorded(BlockRegistry& blocks, void* memory, std::int64_t size) {
     auto* record = new (memory) BlockRecord{blocks.newest, size};
     blocks.newest = record;
     return record->block();
+}
+
+// A block that the chunk being carved has no room for, or too large to be
+// carved: a heap request of its own, or a new chunk's first.
+[[gnu::noinline]] void* allocateAnew(BlockRegistry& blocks, std::int64_t size) {
+    if (size > kLargestCarved) {
+        // Exactly the bytes asked for, so that a sanitizer sees past them.
+        void* memory = heapAllocate(sizeof(BlockRecord) + static_cast<std::size_t>(size));
+        return memory != nullptr ? recorded(blocks, memory, size) : nullptr;
+    }
+    const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
+    if (!reserve(blocks, bytes)) return nullptr;
+    void* memory = blocks.cursor;
+    blocks.cursor += bytes;
+    return recorded(blocks, memory, size);
+}
+
+// Most blocks are carved from the chunk at hand: that path saves no
+// registers and makes no call, and the rest is out of line.
+[[gnu::always_inline]] inline void* allocate(BlockRegistry& blocks, std::int64_t size) {
+    if (size <= 0 || size > std::numeric_limits<std::int32_t>::max()) return nullptr;
+    const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
+    if (size > kLargestCarved || static_cast<std::size_t>(blocks.limit - blocks.cursor) < bytes) {
+        return allocateAnew(blocks, size);
+    }
+    void* memory = blocks.cursor;
+    blocks.cursor += bytes;
+    return recorded(blocks, memory, size);
+}
+
+[[gnu::noinline]] void* allocateChecked(BlockRegistry& blocks, std::int64_t size) {
+    return allocationCheck(size) ? allocate(blocks, size) : nullptr;
+}
+
+}  // namespace
+
+void* trackedAlloc(BlockRegistry& blocks, std::int64_t size) {
+    if (allocationCheck != nullptr) return allocateChecked(blocks, size);
+    return allocate(blocks, size);
 }
 
 void trackedFree(BlockRegistry& blocks, void* block) {
