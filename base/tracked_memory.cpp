@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -119,10 +120,11 @@ void carveFirstFrom(BlockRegistry& blocks, void* room, std::size_t bytes) {
 
 namespace {
 
-// Records the new block at `memory`, which is not null.
-void* recorded(BlockRegistry& blocks, void* memory, std::int64_t size) {
-    auto* record = new (memory) BlockRecord{blocks.newest, size};
-    blocks.newest = record;
+// Records the new block at `memory`, which is not null, as the newest of
+// `list`.
+void* recorded(BlockRecord*& list, void* memory, std::int64_t size) {
+    auto* record = new (memory) BlockRecord{list, size};
+    list = record;
     return record->block();
 }
 
@@ -132,13 +134,13 @@ void* recorded(BlockRegistry& blocks, void* memory, std::int64_t size) {
     if (size > kLargestCarved) {
         // Exactly the bytes asked for, so that a sanitizer sees past them.
         void* memory = heapAllocate(sizeof(BlockRecord) + static_cast<std::size_t>(size));
-        return memory != nullptr ? recorded(blocks, memory, size) : nullptr;
+        return memory != nullptr ? recorded(blocks.own, memory, size) : nullptr;
     }
     const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
     if (!reserve(blocks, bytes)) return nullptr;
     void* memory = blocks.cursor;
     blocks.cursor += bytes;
-    return recorded(blocks, memory, size);
+    return recorded(blocks.carved, memory, size);
 }
 
 // Most blocks are carved from the chunk at hand: that path saves no
@@ -151,7 +153,7 @@ void* recorded(BlockRegistry& blocks, void* memory, std::int64_t size) {
     }
     void* memory = blocks.cursor;
     blocks.cursor += bytes;
-    return recorded(blocks, memory, size);
+    return recorded(blocks.carved, memory, size);
 }
 
 [[gnu::noinline]] void* allocateChecked(BlockRegistry& blocks, std::int64_t size) {
@@ -165,15 +167,29 @@ void* trackedAlloc(BlockRegistry& blocks, std::int64_t size) {
     return allocate(blocks, size);
 }
 
-void trackedFree(BlockRegistry& blocks, void* block) {
+namespace {
+
+// Takes the record of `block` out of `list` and returns it; null when the
+// list does not hold it.
+BlockRecord* unlink(BlockRecord*& list, void* block) {
     // Blocks are mostly given back soon after they are taken, near the head.
-    for (BlockRecord** link = &blocks.newest; *link != nullptr; link = &(*link)->next) {
+    for (BlockRecord** link = &list; *link != nullptr; link = &(*link)->next) {
         BlockRecord* record = *link;
         if (record->block() != block) continue;
         *link = record->next;
-        if (record->size > kLargestCarved) heapRelease(record);
+        return record;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void trackedFree(BlockRegistry& blocks, void* block) {
+    if (BlockRecord* record = unlink(blocks.own, block)) {
+        heapRelease(record);
         return;
     }
+    if (unlink(blocks.carved, block) != nullptr) return;
     std::fputs("Tried to free non existant memory block\n", stdout);
     releaseAll(blocks);
     std::fflush(stdout);
@@ -181,9 +197,9 @@ void trackedFree(BlockRegistry& blocks, void* block) {
 }
 
 void releaseAll(BlockRegistry& blocks) {
-    for (BlockRecord* record = blocks.newest; record != nullptr;) {
+    for (BlockRecord* record = blocks.own; record != nullptr;) {
         BlockRecord* older = record->next;
-        if (record->size > kLargestCarved) heapRelease(record);
+        heapRelease(record);
         record = older;
     }
     for (Chunk* chunk = blocks.chunk; chunk != nullptr;) {
@@ -202,8 +218,8 @@ AllocationCheck setAllocationCheck(AllocationCheck check) {
 
 std::int32_t trackedBlockCount(const BlockRegistry& blocks) {
     std::int32_t count = 0;
-    for (const BlockRecord* record = blocks.newest; record != nullptr; record = record->next) {
-        ++count;
+    for (const BlockRecord* list : {blocks.carved, blocks.own}) {
+        for (const BlockRecord* record = list; record != nullptr; record = record->next) ++count;
     }
     return count;
 }

@@ -17,15 +17,17 @@ inline constexpr std::size_t kTrackedAlignment = 8;
 struct BlockRecord;
 struct Chunk;
 
-// The blocks of one owner, newest first. Small blocks are carved from
-// chunks and their bytes stay there until the registry is emptied; a larger
-// one is a heap request of its own, given back as soon as it is freed.
+// The blocks of one owner, in two lists, newest first. Small blocks are
+// carved from chunks and their bytes stay there until the registry is
+// emptied; a larger one is a heap request of its own, given back as soon as
+// it is freed, and found without a walk past every small block.
 // Zero-initialised it is empty.
 struct BlockRegistry {
-    BlockRecord* newest = nullptr;
-    Chunk* chunk = nullptr;  // the newest chunk, being carved
-    char* cursor = nullptr;  // its first free byte
-    char* limit = nullptr;   // its end
+    BlockRecord* carved = nullptr;
+    BlockRecord* own = nullptr;  // the blocks with a heap request of their own
+    Chunk* chunk = nullptr;      // the newest chunk, being carved
+    char* cursor = nullptr;      // its first free byte
+    char* limit = nullptr;       // its end
 };
 
 // Room that a registry carves its first small blocks from before it takes
