@@ -112,6 +112,12 @@ constexpr std::uint64_t kHashedKey = std::uint64_t{0xFF} << 56;
     return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name) >> 40;
 }
 
+// The length of a name that the index holds, from its key.
+std::int32_t heldLength(std::uint64_t key) {
+    if ((key & kHashedKey) == kHashedKey) return static_cast<std::int32_t>(key >> 24 & 0x7FFFFFFF);
+    return static_cast<std::int32_t>(wholeKeyLength(key));
+}
+
 // Where the search for a key starts: the high half of a product, which
 // depends on every byte of the key.
 [[gnu::always_inline]] inline std::size_t homeOf(std::uint64_t key) {
@@ -262,9 +268,8 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     for (const TypeSlot* held = types.slots; held != types.slots + types.slotCount; ++held) {
         if (held->number == 0) continue;
         TypeListEntry* previous = held->number > 1 ? &types.entries[held->number - 2] : nullptr;
-        char* const name = types.names + held->offset;
         types.entries[held->number - 1] =
-            TypeListEntry{previous, name, static_cast<std::int32_t>(std::strlen(name)),
+            TypeListEntry{previous, types.names + held->offset, heldLength(held->key),
                           types.count - held->number};
     }
     types.head = &types.entries[types.count - 1];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ std::vector<std::string> discovered(std::string text) {
         EXPECT_EQ(poet.types[i].qualityCount, 0);
     }
     EXPECT_EQ(findType(types, "/nowhere/"), -1);
+    for (const TypeListEntry* entry = types.head; entry != nullptr; entry = entry->next) {
+        EXPECT_EQ(entry->length, static_cast<std::int32_t>(std::strlen(entry->name)))
+            << entry->name;
+    }
     return names;
 }
 
