@@ -209,7 +209,7 @@ Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name,
         if (Status status = growIndex(blocks, types); !status.ok()) return status;
     }
     const std::int32_t offset = types.namesUsed;
-    std::memcpy(types.names + offset, name.data(), name.size());
+    copyPiece(types.names + offset, name.data(), name.size());
     types.names[offset + static_cast<std::int32_t>(name.size())] = '\0';
     types.namesUsed += static_cast<std::int32_t>(name.size()) + 1;
     ++types.count;
