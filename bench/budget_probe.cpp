@@ -2,7 +2,8 @@
 // one load of a poet file, or many poems from one loaded poet, through the C
 // library. Only the measured part is collected (callgrind's client requests,
 // which do nothing outside valgrind), and nothing depends on the clock, the
-// environment or a random source, so that a count repeats exactly.
+// environment or a random source, so that a count repeats exactly: the name
+// index's multiplier, drawn at random in the programs, is pinned here.
 // Usage: bardolex-budget-probe load FILE
 //        bardolex-budget-probe poems FILE COUNT LINES
 #include <bardolex/bardolex.h>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "poet/types_testing.h"
 
 namespace {
 
@@ -68,6 +71,7 @@ int poems(const char* file, long count, int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bardolex::pinNameMultiplier(0x9E3779B97F4A7C15u);
     if (argc == 3 && std::strcmp(argv[1], "load") == 0) return load(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "poems") == 0) {
         return poems(argv[2], std::atol(argv[3]), std::atoi(argv[4]));

@@ -6,6 +6,13 @@
 #include <limits>
 
 #include "base/tracked_memory.h"
+#include "poet/types_testing.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#elif defined(__linux__)
+#include <sys/random.h>
+#endif
 
 namespace bardolex {
 
@@ -31,10 +38,10 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 // The hash of a name that `hashName` does not take from two words: eight
 // bytes a step, every byte counted. Names are hashed millions of times in a
 // large file, and hashing them byte by byte was a good part of loading.
-[[gnu::noinline]] std::uint64_t hashLongName(std::string_view name) {
+[[gnu::noinline]] std::uint64_t hashLongName(std::string_view name, std::uint64_t seed) {
     const char* bytes = name.data();
     std::size_t left = name.size();
-    std::uint64_t hash = mix(0x243F6A8885A308D3u, left);
+    std::uint64_t hash = mix(0x243F6A8885A308D3u ^ seed, left);
     for (; left > 8; bytes += 8, left -= 8) hash = mix(hash, load64(bytes));
     // The last one to eight bytes, read as two words that may overlap.
     std::uint64_t tail = 0;
@@ -49,17 +56,17 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 }
 
 // Most names are four to sixteen bytes: two words that may overlap hash
-// them, through two products whose high bits depend on every byte. Inline,
-// so that discovery's loop makes no call for them.
-[[gnu::always_inline]] inline std::uint64_t hashName(std::string_view name) {
+// them, through two products whose high bits depend on every byte and on
+// `seed`. Inline, so that discovery's loop makes no call for them.
+[[gnu::always_inline]] inline std::uint64_t hashName(std::string_view name, std::uint64_t seed) {
     const char* bytes = name.data();
     std::size_t left = name.size();
     if (left >= 4 && left <= 16) {
         const std::uint64_t first = left >= 8 ? load64(bytes) : load32(bytes);
         const std::uint64_t last = left >= 8 ? load64(bytes + left - 8) : load32(bytes + left - 4);
-        return ((first ^ left) * 0x9E3779B97F4A7C15u ^ last) * 0xC2B2AE3D27D4EB4Fu;
+        return ((first ^ left ^ seed) * 0x9E3779B97F4A7C15u ^ last) * 0xC2B2AE3D27D4EB4Fu;
     }
-    return hashLongName(name);
+    return hashLongName(name, seed);
 }
 
 // Names are short: two words compare most of them, where memcmp is a call.
@@ -102,14 +109,14 @@ std::size_t wholeKeyLength(std::uint64_t key) {
     return (static_cast<std::size_t>(std::bit_width(key)) + 7) / 8 + 1;
 }
 
-// Any other name's key is its length and part of its hash, under a top byte
-// that no whole key has (it is 0 or the slash), and its bytes are compared
-// once the keys match.
+// Any other name's key is its length and part of its hash, seeded with the
+// list's multiplier, under a top byte that no whole key has (it is 0 or the
+// slash), and its bytes are compared once the keys match.
 constexpr std::uint64_t kHashedKey = std::uint64_t{0xFF} << 56;
 
-[[gnu::always_inline]] inline std::uint64_t keyOf(std::string_view name) {
+[[gnu::always_inline]] inline std::uint64_t keyOf(std::string_view name, std::uint64_t multiplier) {
     if (isWholeKey(name.size())) return wordOf(name.data() + 1, name.size() - 1);
-    return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name) >> 40;
+    return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name, multiplier) >> 40;
 }
 
 // The length of a name that the index holds, from its key.
@@ -118,10 +125,37 @@ std::int32_t heldLength(std::uint64_t key) {
     return static_cast<std::int32_t>(wholeKeyLength(key));
 }
 
-// Where the search for a key starts: the high half of a product, which
-// depends on every byte of the key.
-[[gnu::always_inline]] inline std::size_t homeOf(std::uint64_t key) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32);
+// Where the search for a key starts: the high half of its product with the
+// list's multiplier, which depends on every byte of the key. The multiplier
+// is odd and drawn at random for each list, so that no file can be written
+// whose names all start their search at one slot. With one multiplier for
+// every list, 500 KB of such names took 1.5 s, growing with the square of
+// their number.
+[[gnu::always_inline]] inline std::size_t homeOf(std::uint64_t key, std::uint64_t multiplier) {
+    return static_cast<std::size_t>((key * multiplier) >> 32);
+}
+
+// Set by the test seam alone; 0 draws.
+std::uint64_t pinnedMultiplier = 0;
+
+// An odd multiplier from the system's random source, or a fixed one when
+// there is none.
+std::uint64_t freshMultiplier() {
+    if (pinnedMultiplier != 0) return pinnedMultiplier;
+    std::uint64_t bits = 0;
+#if defined(__EMSCRIPTEN__)
+    if (getentropy(&bits, sizeof bits) != 0) bits = 0;
+#elif defined(__linux__)
+    // Never waits: a system that has no entropy yet gets the fixed one.
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        bits = 0;
+    }
+#endif
+    return (bits != 0 ? bits : 0x9E3779B97F4A7C15u) | 1;
+}
+
+void chooseMultiplier(TypeList& types) {
+    if (types.multiplier == 0) types.multiplier = freshMultiplier();
 }
 
 // The slot that holds `name`, or the empty slot where its search ends. A
@@ -129,9 +163,9 @@ std::int32_t heldLength(std::uint64_t key) {
 // key to say which name it is. Inline in the loop of every name a file holds, where a
 // call costs more than most probes.
 [[gnu::always_inline]] inline std::size_t slotIn(const TypeSlot* slots, std::size_t mask,
-                                                 const char* arena, std::string_view name,
-                                                 std::uint64_t key) {
-    std::size_t slot = homeOf(key) & mask;
+                                                 std::uint64_t multiplier, const char* arena,
+                                                 std::string_view name, std::uint64_t key) {
+    std::size_t slot = homeOf(key, multiplier) & mask;
     for (;; slot = (slot + 1) & mask) {
         const TypeSlot& held = slots[slot];
         if (held.number == 0) break;
@@ -145,8 +179,8 @@ std::int32_t heldLength(std::uint64_t key) {
 
 [[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
                                                   std::uint64_t key) {
-    return slotIn(types.slots, static_cast<std::size_t>(types.slotCount) - 1, types.names, name,
-                  key);
+    return slotIn(types.slots, static_cast<std::size_t>(types.slotCount) - 1, types.multiplier,
+                  types.names, name, key);
 }
 
 Status newSlots(BlockRegistry& blocks, std::int32_t count, TypeSlot*& slots) {
@@ -168,7 +202,7 @@ Status growIndex(BlockRegistry& blocks, TypeList& types) {
     const std::size_t mask = static_cast<std::size_t>(count) - 1;
     for (const TypeSlot* held = old; held != old + oldCount; ++held) {
         if (held->number == 0) continue;
-        std::size_t slot = homeOf(held->key) & mask;
+        std::size_t slot = homeOf(held->key, types.multiplier) & mask;
         while (slots[slot].number != 0) slot = (slot + 1) & mask;
         slots[slot] = *held;
     }
@@ -221,7 +255,8 @@ Status addNewName(BlockRegistry& blocks, TypeList& types, std::string_view name,
 // Sets `number` to the name's number, new or found.
 Status addName(BlockRegistry& blocks, TypeList& types, std::string_view name,
                std::int32_t& number) {
-    const std::uint64_t key = keyOf(name);
+    chooseMultiplier(types);
+    const std::uint64_t key = keyOf(name, types.multiplier);
     number = knownNumber(types, name, key);
     return number != 0 ? Status{} : addNewName(blocks, types, name, key, number);
 }
@@ -295,6 +330,7 @@ struct Discovery {
 struct DiscoveryState {
     const TypeSlot* slots;
     std::size_t mask;
+    std::uint64_t multiplier;
     const char* arena;
     std::int32_t* found;
     std::int32_t used;
@@ -304,6 +340,7 @@ struct DiscoveryState {
     void readIndex(const TypeList& types) {
         slots = types.slots != nullptr ? types.slots : kNoSlots;
         mask = types.slots != nullptr ? static_cast<std::size_t>(types.slotCount) - 1 : 0;
+        multiplier = types.multiplier;
         arena = types.names;
     }
     void readNumbers(const LineNames& names) {
@@ -317,9 +354,10 @@ struct DiscoveryState {
 // next. False once a block is refused, with the failure kept.
 [[gnu::always_inline]] inline bool discoverName(Discovery& discovery, DiscoveryState& state,
                                                 std::string_view name) {
-    const std::uint64_t key = keyOf(name);
+    const std::uint64_t key = keyOf(name, state.multiplier);
     std::int32_t number =
-        state.slots[slotIn(state.slots, state.mask, state.arena, name, key)].number;
+        state.slots[slotIn(state.slots, state.mask, state.multiplier, state.arena, name, key)]
+            .number;
     if (number == 0) {
         discovery.failed = addNewName(discovery.blocks, discovery.types, name, key, number);
         if (!discovery.failed.ok()) return false;
@@ -385,7 +423,7 @@ Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
-    const TypeSlot& held = types.slots[slotFor(types, name, keyOf(name))];
+    const TypeSlot& held = types.slots[slotFor(types, name, keyOf(name, types.multiplier))];
     if (held.number == 0) return -1;
     // A whole key leaves out the name's first byte, and its length where the
     // name ends in NULs: every name of a line begins with a slash and holds
@@ -403,6 +441,7 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     const std::int32_t count = applyTextRules(text, numbered, readable);
     if (Status status = newLineTable(blocks, count, table); !status.ok()) return status;
     if (Status status = roomForNames(blocks, count, names); !status.ok()) return status;
+    chooseMultiplier(types);
     Discovery discovery{blocks, types, names, Status{}};
     DiscoveryState state{};
     state.readIndex(types);
@@ -451,5 +490,7 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     starts[count] = names.used;
     return finishTypeNames(blocks, types);
 }
+
+void pinNameMultiplier(std::uint64_t multiplier) { pinnedMultiplier = multiplier; }
 
 }  // namespace bardolex

@@ -40,7 +40,8 @@ struct TypeList {
     char* names;             // the arena: each name and a NUL
     std::int32_t namesUsed;
     std::int32_t namesSize;
-    TypeListEntry* entries;  // entries[n - 1] for the name found n-th
+    TypeListEntry* entries;    // entries[n - 1] for the name found n-th
+    std::uint64_t multiplier;  // the index's, odd; 0 until the first name
 };
 
 // Calls visit(name, position) for every run of `line` from a "/" to the next

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "base/tracked_memory.h"
 #include "base/tracked_memory_testing.h"
+#include "poet/types_testing.h"
 #include "support/capture.h"
 #include "support/discovered.h"
 
@@ -101,6 +103,38 @@ TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
          {"/a-name-longer-than-sixteen/", "/then/", "/name/"}},
     };
     for (const Row& row : rows) EXPECT_EQ(discovered(row.text), row.types) << row.name;
+}
+
+// With a multiplier of 1, a whole key's search starts at its bytes four to
+// seven, so every name below starts at one slot, as names written against a
+// known multiplier would; the long names' keys differ in their low bits
+// only. Each must still be found as itself, through every growth.
+TEST(DiscoverTypesTest, NamesThatMeetInOneSlotAreToldApart) {
+    pinNameMultiplier(1);
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i) {
+        char whole[16];
+        char hashed[32];
+        std::snprintf(whole, sizeof whole, "/%04dxyz/", i);
+        std::snprintf(hashed, sizeof hashed, "/a-longer-name-%04d/", i);
+        text += std::string(whole) + std::string(hashed).substr(1) + "\n" + hashed + "\n";
+        expected.insert(expected.begin(), {hashed, whole});
+    }
+    const std::vector<std::string> names = discovered(text);
+    pinNameMultiplier(0);
+    EXPECT_EQ(names, expected);
+}
+
+// Each list draws its own odd multiplier, so no file meets one known in advance.
+TEST(DiscoverTypesTest, EachListDrawsItsOwnMultiplier) {
+    std::string first = "/a/b/";
+    std::string second = first;
+    const Discovered one(first);
+    const Discovered other(second);
+    EXPECT_EQ(one.types.multiplier % 2, 1u);
+    EXPECT_EQ(other.types.multiplier % 2, 1u);
+    EXPECT_NE(one.types.multiplier, other.types.multiplier);
 }
 
 TEST(DiscoverTypesTest, ManyNamesKeepTheirOrder) {
