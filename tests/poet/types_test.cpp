@@ -90,13 +90,15 @@ TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
         {"single slash", "a/b\n/x/", {"/x/"}},
         {"comments hold none", ";/hidden/\n/shown/", {"/shown/"}},
         {"text before the first slash", "and/or (it) /x/", {"/x/", "/or (it) /"}},
-        // The text is looked at 64 bytes a step; names of more than sixteen
-        // bytes are hashed another way, and must be found again all the same.
         // Names of up to nine bytes are keyed by their own bytes, longer ones
         // by a hash and their length: the same bytes, lengths to either side.
         {"keys of every length",
-         "/a/ab/abcdefg/abcdefgh/abcdefghi/\n/abcdefgh/abcdefg/ab/a/abcdefghi/abcd/",
-         {"/abcd/", "/abcdefghi/", "/abcdefgh/", "/abcdefg/", "/ab/", "/a/"}},
+         "//a/ab/abc/abcd/abcde/abcdef/abcdefg/abcdefgh/abcdefghi/\n"
+         "/abcdefgh/abcdefg/ab/a/abcde/abcdefghi/abc/abcd//abcdef/",
+         {"/abcdefghi/", "/abcdefgh/", "/abcdefg/", "/abcdef/", "/abcde/", "/abcd/", "/abc/",
+          "/ab/", "/a/", "//"}},
+        // The text is looked at 64 bytes a step; names of more than sixteen
+        // bytes are hashed another way, and must be found again all the same.
         {"names across steps",
          "0123456789012345678901234567/name/then/a-name-longer-than-sixteen/\n"
          "/a-name-longer-than-sixteen/then/name/",
