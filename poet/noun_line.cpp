@@ -75,6 +75,13 @@ constexpr std::array<MarkerWord, std::size(kGenderMarkers)> kMarkerWords = [] {
     return marker;
 }
 
+// Of a line's markers so far and the next one, the one that sets its gender:
+// the earlier in kGenderMarkers, whichever comes first on the line.
+[[gnu::always_inline]] inline const GenderMarker* better(const GenderMarker* best,
+                                                         const GenderMarker* next) {
+    return next != nullptr && (best == nullptr || next < best) ? next : best;
+}
+
 // Sorts `types[0, count)` and drops repeats; returns how many are left. A line
 // holds a few names, too few for std::sort to pay for its set-up.
 std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
@@ -138,8 +145,7 @@ const GenderMarker* findGenderMarker(std::string_view line) {
         for (; opens != 0; opens &= opens - 1) {
             const char* open = step + std::countr_zero(opens);
             const auto rest = static_cast<std::size_t>(end - open);
-            const GenderMarker* marker = markerAt(open, rest, rest >= 8);
-            if (marker != nullptr && (found == nullptr || marker < found)) found = marker;
+            found = better(found, markerAt(open, rest, rest >= 8));
         }
     }
     return found;
@@ -232,10 +238,7 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
             if (*where == '(') {
                 if (open == nullptr) open = where;
                 const auto rest = static_cast<std::size_t>(readable - where);
-                const GenderMarker* candidate = markerAt(where, rest, rest >= 8);
-                if (candidate != nullptr && (marker == nullptr || candidate < marker)) {
-                    marker = candidate;
-                }
+                marker = better(marker, markerAt(where, rest, rest >= 8));
                 continue;
             }
             std::int32_t* const to = found + *next++;

@@ -104,11 +104,6 @@ constexpr std::size_t kLongestWholeKey = 9;
     return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
-// The length of the name whose whole key is `key`.
-std::size_t wholeKeyLength(std::uint64_t key) {
-    return (static_cast<std::size_t>(std::bit_width(key)) + 7) / 8 + 1;
-}
-
 // Any other name's key is its length and part of its hash, seeded with the
 // list's multiplier, under a top byte that no whole key has (it is 0 or the
 // slash), and its bytes are compared once the keys match.
@@ -119,10 +114,11 @@ constexpr std::uint64_t kHashedKey = std::uint64_t{0xFF} << 56;
     return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name, multiplier) >> 40;
 }
 
-// The length of a name that the index holds, from its key.
-std::int32_t heldLength(std::uint64_t key) {
-    if ((key & kHashedKey) == kHashedKey) return static_cast<std::int32_t>(key >> 24 & 0x7FFFFFFF);
-    return static_cast<std::int32_t>(wholeKeyLength(key));
+// The length of a name that the index holds, from its key: a whole key's
+// bytes and the slash before them.
+std::size_t heldLength(std::uint64_t key) {
+    if ((key & kHashedKey) == kHashedKey) return key >> 24 & 0x7FFFFFFF;
+    return (static_cast<std::size_t>(std::bit_width(key)) + 7) / 8 + 1;
 }
 
 // Where the search for a key starts: the high half of its product with the
@@ -160,8 +156,8 @@ void chooseMultiplier(TypeList& types) {
 
 // The slot that holds `name`, or the empty slot where its search ends. A
 // name of two to nine bytes must begin with a slash and hold no NUL for its
-// key to say which name it is. Inline in the loop of every name a file holds, where a
-// call costs more than most probes.
+// key to say which name it is. Inline in the loop of every name a file
+// holds, where a call costs more than most probes.
 [[gnu::always_inline]] inline std::size_t slotIn(const TypeSlot* slots, std::size_t mask,
                                                  std::uint64_t multiplier, const char* arena,
                                                  std::string_view name, std::uint64_t key) {
@@ -303,9 +299,9 @@ Status makeEntries(BlockRegistry& blocks, TypeList& types) {
     for (const TypeSlot* held = types.slots; held != types.slots + types.slotCount; ++held) {
         if (held->number == 0) continue;
         TypeListEntry* previous = held->number > 1 ? &types.entries[held->number - 2] : nullptr;
-        types.entries[held->number - 1] =
-            TypeListEntry{previous, types.names + held->offset, heldLength(held->key),
-                          types.count - held->number};
+        types.entries[held->number - 1] = TypeListEntry{
+            previous, types.names + held->offset, static_cast<std::int32_t>(heldLength(held->key)),
+            types.count - held->number};
     }
     types.head = &types.entries[types.count - 1];
     return Status{};
@@ -424,14 +420,11 @@ Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
 std::int32_t findType(const TypeList& types, std::string_view name) {
     if (types.slotCount == 0) return -1;
     const TypeSlot& held = types.slots[slotFor(types, name, keyOf(name, types.multiplier))];
-    if (held.number == 0) return -1;
     // A whole key leaves out the name's first byte, and its length where the
     // name ends in NULs: every name of a line begins with a slash and holds
-    // no NUL, but the asker's may not.
-    if (isWholeKey(name.size()) &&
-        (name.front() != '/' || wholeKeyLength(held.key) != name.size())) {
-        return -1;
-    }
+    // no NUL, but the asker's may not. A held slot's name has two bytes or
+    // more.
+    if (held.number == 0 || name.front() != '/' || heldLength(held.key) != name.size()) return -1;
     return types.count - held.number;
 }
 

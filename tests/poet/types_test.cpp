@@ -107,12 +107,20 @@ TEST(DiscoverTypesTest, TheNameFirstSeenLastComesFirst) {
     for (const Row& row : rows) EXPECT_EQ(discovered(row.text), row.types) << row.name;
 }
 
+// Pins the name index's multiplier while it lives.
+struct PinnedMultiplier {
+    explicit PinnedMultiplier(std::uint64_t multiplier) { pinNameMultiplier(multiplier); }
+    ~PinnedMultiplier() { pinNameMultiplier(0); }
+    PinnedMultiplier(const PinnedMultiplier&) = delete;
+    PinnedMultiplier& operator=(const PinnedMultiplier&) = delete;
+};
+
 // With a multiplier of 1, a whole key's search starts at its bytes four to
 // seven, so every name below starts at one slot, as names written against a
 // known multiplier would; the long names' keys differ in their low bits
 // only. Each must still be found as itself, through every growth.
 TEST(DiscoverTypesTest, NamesThatMeetInOneSlotAreToldApart) {
-    pinNameMultiplier(1);
+    const PinnedMultiplier pinned(1);
     std::string text;
     std::vector<std::string> expected;
     for (int i = 0; i < 1500; ++i) {
@@ -123,9 +131,17 @@ TEST(DiscoverTypesTest, NamesThatMeetInOneSlotAreToldApart) {
         text += std::string(whole) + std::string(hashed).substr(1) + "\n" + hashed + "\n";
         expected.insert(expected.begin(), {hashed, whole});
     }
-    const std::vector<std::string> names = discovered(text);
-    pinNameMultiplier(0);
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(discovered(text), expected);
+    // They did meet: the whole keys alone fill a run of 1,500 slots.
+    Discovered found(text);
+    const TypeList& types = found.types;
+    std::int32_t run = 0;
+    std::int32_t longest = 0;
+    for (std::int32_t i = 0; i < types.slotCount; ++i) {
+        run = types.slots[i].number != 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 1500);
 }
 
 // Each list draws its own odd multiplier, so no file meets one known in advance.
