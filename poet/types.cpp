@@ -154,29 +154,42 @@ void chooseMultiplier(TypeList& types) {
     if (types.multiplier == 0) types.multiplier = freshMultiplier();
 }
 
-// The slot that holds `name`, or the empty slot where its search ends. A
-// name of two to nine bytes must begin with a slash and hold no NUL for its
-// key to say which name it is. Inline in the loop of every name a file
-// holds, where a call costs more than most probes.
-[[gnu::always_inline]] inline std::size_t slotIn(const TypeSlot* slots, std::size_t mask,
-                                                 std::uint64_t multiplier, const char* arena,
-                                                 std::string_view name, std::uint64_t key) {
-    std::size_t slot = homeOf(key, multiplier) & mask;
-    for (;; slot = (slot + 1) & mask) {
-        const TypeSlot& held = slots[slot];
-        if (held.number == 0) break;
-        if (held.key == key &&
-            (isWholeKey(name.size()) || sameBytes(arena + held.offset, name.data(), name.size()))) {
-            break;
+// The slot that holds `name`, or the empty slot where its search ends, in
+// an index of `Index`'s slots, mask, multiplier and arena. A name of two to
+// nine bytes must begin with a slash and hold no NUL for its key to say
+// which name it is. Inline in the loop of every name a file holds, where a
+// call costs more than most probes. No key is 0, so a slot whose key
+// matches is in use.
+template <typename Index>
+[[gnu::always_inline]] inline std::size_t slotIn(const Index& index, std::string_view name,
+                                                 std::uint64_t key) {
+    std::size_t slot = homeOf(key, index.multiplier) & index.mask;
+    for (;; slot = (slot + 1) & index.mask) {
+        const TypeSlot& held = index.slots[slot];
+        if (held.key == key && (isWholeKey(name.size()) ||
+                                sameBytes(index.arena + held.offset, name.data(), name.size())))
+            [[likely]] {
+            return slot;
+        }
+        if (held.number == 0) [[unlikely]] {
+            return slot;
         }
     }
-    return slot;
 }
+
+// A list's index as `slotIn` reads it.
+struct ListIndex {
+    const TypeSlot* slots;
+    std::size_t mask;
+    std::uint64_t multiplier;
+    const char* arena;
+};
 
 [[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
                                                   std::uint64_t key) {
-    return slotIn(types.slots, static_cast<std::size_t>(types.slotCount) - 1, types.multiplier,
-                  types.names, name, key);
+    return slotIn(ListIndex{types.slots, static_cast<std::size_t>(types.slotCount) - 1,
+                            types.multiplier, types.names},
+                  name, key);
 }
 
 Status newSlots(BlockRegistry& blocks, std::int32_t count, TypeSlot*& slots) {
@@ -346,18 +359,32 @@ struct DiscoveryState {
     }
 };
 
+// Adds a name that the index does not hold, and reads the index again.
+// 0 once a block is refused, with the failure kept. Out of the walk's loop,
+// whose registers it would take from every name; and a status is large
+// enough to be copied only when it failed.
+[[gnu::noinline]] std::int32_t numberOfNew(Discovery& discovery, DiscoveryState& state,
+                                           std::string_view name, std::uint64_t key) {
+    std::int32_t number = 0;
+    if (Status status = addNewName(discovery.blocks, discovery.types, name, key, number);
+        !status.ok()) {
+        discovery.failed = status;
+        return 0;
+    }
+    state.readIndex(discovery.types);
+    return number;
+}
+
 // The number of `name`, added to the list if new, recorded as the line's
-// next. False once a block is refused, with the failure kept.
+// next. False once a block is refused, with the failure kept. Most names of
+// a file are met again and again, and only found.
 [[gnu::always_inline]] inline bool discoverName(Discovery& discovery, DiscoveryState& state,
                                                 std::string_view name) {
     const std::uint64_t key = keyOf(name, state.multiplier);
-    std::int32_t number =
-        state.slots[slotIn(state.slots, state.mask, state.multiplier, state.arena, name, key)]
-            .number;
-    if (number == 0) {
-        discovery.failed = addNewName(discovery.blocks, discovery.types, name, key, number);
-        if (!discovery.failed.ok()) return false;
-        state.readIndex(discovery.types);
+    std::int32_t number = state.slots[slotIn(state, name, key)].number;
+    if (number == 0) [[unlikely]] {
+        number = numberOfNew(discovery, state, name, key);
+        if (number == 0) return false;
     }
     if (state.used < state.size) {
         state.found[state.used++] = number;
@@ -469,7 +496,9 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
                 open = where;
                 continue;
             }
-            state.loneSlashLines += open != nullptr && state.used == starts[line];
+            if (open != nullptr && state.used == starts[line]) [[unlikely]] {
+                ++state.loneSlashLines;
+            }
             open = nullptr;
             if (++line == count) break;
             lines[line] = where + 1;
