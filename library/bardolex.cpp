@@ -113,9 +113,12 @@ Status composeIn(BlockRegistry& blocks, const bardolex_poet& poet, std::uint32_t
                  std::int32_t lines, std::int32_t width, PoemBuffers& buffers,
                  const PoemTrace* trace, PoemRoom& room) {
     // The command's buffers, in its order, then its poem.
-    Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject);
-    if (status.ok()) status = makeTextBuffer(blocks, kObjectBuffer, buffers.object);
-    if (!status.ok()) return status;
+    if (Status status = makeTextBuffer(blocks, kSubjectBuffer, buffers.subject); !status.ok()) {
+        return status;
+    }
+    if (Status status = makeTextBuffer(blocks, kObjectBuffer, buffers.object); !status.ok()) {
+        return status;
+    }
     makeTextBufferIn(blocks, room, kPoemBuffer, buffers.poem);
     RandomSource random;
     bardolex::seed(random, seed);
