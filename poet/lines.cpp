@@ -80,7 +80,13 @@ class LineMover {
     // The length of the kept copy's first `length` bytes without their
     // trailing blanks.
     std::size_t trimmed(std::size_t length) const {
-        while (length > 0 && isBlank(kept_[length - 1])) --length;
+        // Most lines end without a blank.
+        if (length == 0 || !isBlank(kept_[length - 1])) [[likely]] {
+            return length;
+        }
+        do {
+            --length;
+        } while (length > 0 && isBlank(kept_[length - 1]));
         return length;
     }
 
@@ -96,7 +102,7 @@ class LineMover {
             next = kept_ + length + 1;
         }
         const char* const rest = kept_ + whole + 1;
-        if (next != rest) {
+        if (next != rest) [[unlikely]] {
             // What the step holds after the feed was copied for this line.
             moveShortPiece(next, rest, static_cast<std::size_t>(copied - feed) - 1);
         }
