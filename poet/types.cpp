@@ -114,6 +114,17 @@ constexpr std::uint64_t kHashedKey = std::uint64_t{0xFF} << 56;
     return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name, multiplier) >> 40;
 }
 
+// As `keyOf` where the eight bytes after the name's first slash may be read,
+// whatever its length: a whole key is those bytes under a mask.
+[[gnu::always_inline]] inline std::uint64_t keyWithRoom(std::string_view name,
+                                                        std::uint64_t multiplier) {
+    if (isWholeKey(name.size())) {
+        return load64(name.data() + 1) &
+               (~std::uint64_t{0} >> (8 * (kLongestWholeKey - name.size())));
+    }
+    return keyOf(name, multiplier);
+}
+
 // The length of a name that the index holds, from its key: a whole key's
 // bytes and the slash before them.
 std::size_t heldLength(std::uint64_t key) {
@@ -377,10 +388,13 @@ struct DiscoveryState {
 
 // The number of `name`, added to the list if new, recorded as the line's
 // next. False once a block is refused, with the failure kept. Most names of
-// a file are met again and again, and only found.
+// a file are met again and again, and only found. `Roomy` where the eight
+// bytes after the name's first slash may be read.
+template <bool Roomy>
 [[gnu::always_inline]] inline bool discoverName(Discovery& discovery, DiscoveryState& state,
                                                 std::string_view name) {
-    const std::uint64_t key = keyOf(name, state.multiplier);
+    const std::uint64_t key =
+        Roomy ? keyWithRoom(name, state.multiplier) : keyOf(name, state.multiplier);
     std::int32_t number = state.slots[slotIn(state, name, key)].number;
     if (number == 0) [[unlikely]] {
         number = numberOfNew(discovery, state, name, key);
@@ -481,17 +495,16 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     // register.
     std::int32_t line = 0;
     const char* open = nullptr;  // the slash that opens the line's next name
-    for (char* at = text;; at += 64) {
-        const auto left = static_cast<std::size_t>(limit - at);
-        std::uint64_t events = stepEitherMask(at, left, '/', '\0');
+    // False once the walk is over: the last line ended, or a block was refused.
+    const auto takeEvents = [&]<bool Roomy>(char* at, std::uint64_t events) {
         for (; events != 0; events &= events - 1) {
             char* const where = at + std::countr_zero(events);
             if (*where == '/') {
                 if (open != nullptr &&
-                    !discoverName(
+                    !discoverName<Roomy>(
                         discovery, state,
                         std::string_view(open, static_cast<std::size_t>(where - open) + 1))) {
-                    return discovery.failed;
+                    return false;
                 }
                 open = where;
                 continue;
@@ -500,12 +513,24 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
                 ++state.loneSlashLines;
             }
             open = nullptr;
-            if (++line == count) break;
+            if (++line == count) return false;
             lines[line] = where + 1;
             starts[line] = state.used;
         }
-        if (line == count) break;
+        return true;
+    };
+    char* at = text;
+    bool walking = true;
+    // Eight bytes after every slash of a step may be read while a step and
+    // eight bytes are left.
+    for (; walking && limit - at >= 64 + 8; at += 64) {
+        walking = takeEvents.template operator()<true>(at, stepEitherMask(at, 64, '/', '\0'));
     }
+    for (; walking; at += 64) {
+        walking = takeEvents.template operator()<false>(
+            at, stepEitherMask(at, static_cast<std::size_t>(limit - at), '/', '\0'));
+    }
+    if (!discovery.failed.ok()) return discovery.failed;
     names.used = state.used;
     names.loneSlashLines = state.loneSlashLines;
     table.count = count;
