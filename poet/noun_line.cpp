@@ -28,10 +28,12 @@ constexpr std::array<std::int8_t, 256> kCandidates = [] {
     return candidates;
 }();
 
-int candidateAt(const char* open, std::size_t left) {
-    if (left <= 1) return -1;
+// `Roomy` where eight bytes from `open` may be read, which every marker fits.
+template <bool Roomy>
+[[gnu::always_inline]] inline int candidateAt(const char* open, std::size_t left) {
+    if (!Roomy && left <= 1) return -1;
     const int candidate = kCandidates[static_cast<unsigned char>(open[1])];
-    return candidate == 4 && left > 2 && open[2] == 't' ? 2 : candidate;
+    return candidate == 4 && (Roomy || left > 2) && open[2] == 't' ? 2 : candidate;
 }
 
 // Each marker's bytes as a little-endian word, and the mask of its bytes.
@@ -53,22 +55,23 @@ constexpr std::array<MarkerWord, std::size(kGenderMarkers)> kMarkerWords = [] {
 
 // The marker that begins at `open`, a "(" with `left` bytes of the line from
 // it, or null. Where eight bytes may be read from there, the marker's bytes
-// are compared as one word.
+// are compared as one word; `Roomy` where they always may.
+template <bool Roomy = false>
 [[gnu::always_inline]] inline const GenderMarker* markerAt(const char* open, std::size_t left,
                                                            bool wordReadable) {
-    const int candidate = candidateAt(open, left);
+    const int candidate = candidateAt<Roomy>(open, left);
     if (candidate < 0) return nullptr;
     const GenderMarker* marker = &kGenderMarkers[candidate];
-    const std::string_view text = marker->marker;
-    if (left < text.size()) return nullptr;
     if constexpr (std::endian::native == std::endian::little) {
-        if (wordReadable) {
+        if (Roomy || wordReadable) {
             std::uint64_t word;
             std::memcpy(&word, open, sizeof word);
             const MarkerWord& want = kMarkerWords[static_cast<std::size_t>(candidate)];
             return (word & want.mask) == want.bytes ? marker : nullptr;
         }
     }
+    const std::string_view text = marker->marker;
+    if (left < text.size()) return nullptr;
     for (std::size_t i = 2; i < text.size(); ++i) {
         if (open[i] != text[i]) return nullptr;
     }
@@ -230,15 +233,15 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
     char* line = table.lines[first];
     const GenderMarker* marker = nullptr;  // the best of the line's so far
     char* open = nullptr;                  // its first "("
-    for (char* at = line;; at += 64) {
-        std::uint64_t events =
-            stepEitherMask(at, static_cast<std::size_t>(readable - at), '(', '\0');
+    Status failed;
+    // False once the walk is over: the last line ended, or failed.
+    const auto takeEvents = [&]<bool Roomy>(char* at, std::uint64_t events) {
         for (; events != 0; events &= events - 1) {
             char* const where = at + std::countr_zero(events);
             if (*where == '(') {
                 if (open == nullptr) open = where;
                 const auto rest = static_cast<std::size_t>(readable - where);
-                marker = better(marker, markerAt(where, rest, rest >= 8));
+                marker = better(marker, markerAt<Roomy>(where, rest, rest >= 8));
                 continue;
             }
             std::int32_t* const to = found + *next++;
@@ -250,16 +253,30 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
                                open != nullptr ? static_cast<std::size_t>(open - line) : length,
                                marker, InPlace, std::span(from, to), out, *noun, list);
                 !status.ok()) {
-                return status;
+                failed = status;
+                return false;
             }
-            if (noun == last) return Status{};
+            if (noun == last) return false;
             ++noun;
             from = to;
             line = where + 1;
             marker = nullptr;
             open = nullptr;
         }
+        return true;
+    };
+    char* at = line;
+    bool walking = true;
+    // Eight bytes from every "(" of a step may be read while a step and
+    // eight bytes are left.
+    for (; walking && readable - at >= 64 + 8; at += 64) {
+        walking = takeEvents.template operator()<true>(at, stepEitherMask(at, 64, '(', '\0'));
     }
+    for (; walking; at += 64) {
+        walking = takeEvents.template operator()<false>(
+            at, stepEitherMask(at, static_cast<std::size_t>(readable - at), '(', '\0'));
+    }
+    return failed;
 }
 
 }  // namespace
