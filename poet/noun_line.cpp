@@ -85,9 +85,26 @@ template <bool Roomy = false>
     return next != nullptr && (best == nullptr || next < best) ? next : best;
 }
 
+// `sortDistinct` of four names or more.
+std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
+    constexpr std::int32_t kFew = 16;
+    if (count > kFew) {
+        std::sort(types, types + count);
+    } else {
+        for (std::int32_t i = 1; i < count; ++i) {
+            const std::int32_t type = types[i];
+            std::int32_t at = i;
+            for (; at > 0 && types[at - 1] > type; --at) types[at] = types[at - 1];
+            types[at] = type;
+        }
+    }
+    return static_cast<std::int32_t>(std::unique(types, types + count) - types);
+}
+
 // Sorts `types[0, count)` and drops repeats; returns how many are left. A line
-// holds a few names, too few for std::sort to pay for its set-up.
-std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
+// holds a few names, too few for std::sort to pay for its set-up; up to three
+// are sorted inline in the walk, where a call costs more than they.
+[[gnu::always_inline]] inline std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
     // Most lines name one type or two.
     if (count == 1) return 1;
     if (count == 2) {
@@ -107,18 +124,7 @@ std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
         if (high != mid) types[kept++] = high;
         return kept;
     }
-    constexpr std::int32_t kFew = 16;
-    if (count > kFew) {
-        std::sort(types, types + count);
-    } else {
-        for (std::int32_t i = 1; i < count; ++i) {
-            const std::int32_t type = types[i];
-            std::int32_t at = i;
-            for (; at > 0 && types[at - 1] > type; --at) types[at] = types[at - 1];
-            types[at] = type;
-        }
-    }
-    return static_cast<std::int32_t>(std::unique(types, types + count) - types);
+    return sortMany(types, count);
 }
 
 Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, const char*& copy) {
