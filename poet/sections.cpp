@@ -175,9 +175,11 @@ Status completeTemplate(BlockRegistry& blocks, Verb& verb, TemplateShape shape) 
         !status.ok()) {
         return status;
     }
-    char* out = std::copy(front.begin(), front.end(), text);
-    out = std::copy(middle.begin(), middle.end(), out);
-    *std::copy(back.begin(), back.end(), out) = '\0';
+    // Templates are short: pieces copied inline, where a call to memmove
+    // for each costs more than most of them.
+    char* out = copyPiece(text, front.data(), front.size());
+    out = copyPiece(out, middle.data(), middle.size());
+    *copyPiece(out, back.data(), back.size()) = '\0';
     verb.text = text;
     return Status{};
 }
