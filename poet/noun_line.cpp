@@ -197,11 +197,19 @@ namespace {
     const auto declared = static_cast<std::int32_t>(numbers.size());
     if (declared < 1) return failure({messages::kNoTypes, messages::kItWentWrong});
     // The higher a name's number, the lower its index. Most lines name one
-    // type or two, too few for a vector loop and the checks it needs.
+    // type to three, too few for a vector loop and the checks it needs. The
+    // numbers may be the room itself: each is read before any is written.
     if (declared <= 2) {
         const std::int32_t last = typeIndexOf(types, numbers.back());
         room[0] = typeIndexOf(types, numbers.front());
         room[declared - 1] = last;
+    } else if (declared == 3) {
+        const std::int32_t first = typeIndexOf(types, numbers[0]);
+        const std::int32_t middle = typeIndexOf(types, numbers[1]);
+        const std::int32_t last = typeIndexOf(types, numbers[2]);
+        room[0] = first;
+        room[1] = middle;
+        room[2] = last;
     } else {
         std::transform(numbers.begin(), numbers.end(), room,
                        [&](std::int32_t number) { return typeIndexOf(types, number); });
