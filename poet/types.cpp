@@ -1,6 +1,7 @@
 #include "poet/types.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -89,7 +90,7 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 // Names hold no NUL, so two such names with one key are the same name.
 constexpr std::size_t kLongestWholeKey = 9;
 
-[[gnu::always_inline]] inline bool isWholeKey(std::size_t size) {
+[[gnu::always_inline]] inline bool hasWholeKey(std::size_t size) {
     return size - 2 <= kLongestWholeKey - 2;
 }
 
@@ -109,26 +110,38 @@ constexpr std::size_t kLongestWholeKey = 9;
 // slash), and its bytes are compared once the keys match.
 constexpr std::uint64_t kHashedKey = std::uint64_t{0xFF} << 56;
 
+// Whether `key` is a whole key: its top bit, which a whole key's top byte
+// never has, tells it without the name's length.
+[[gnu::always_inline]] inline bool isWholeKey(std::uint64_t key) {
+    return static_cast<std::int64_t>(key) >= 0;
+}
+
 [[gnu::always_inline]] inline std::uint64_t keyOf(std::string_view name, std::uint64_t multiplier) {
-    if (isWholeKey(name.size())) return wordOf(name.data() + 1, name.size() - 1);
+    if (hasWholeKey(name.size())) return wordOf(name.data() + 1, name.size() - 1);
     return kHashedKey | std::uint64_t{name.size()} << 24 | hashName(name, multiplier) >> 40;
 }
+
+// The mask of a whole key's bytes, by the name's length.
+constexpr std::array<std::uint64_t, kLongestWholeKey + 1> kWholeKeyMasks = [] {
+    std::array<std::uint64_t, kLongestWholeKey + 1> masks{};
+    for (std::size_t size = 2; size <= kLongestWholeKey; ++size) {
+        masks[size] = ~std::uint64_t{0} >> (8 * (kLongestWholeKey - size));
+    }
+    return masks;
+}();
 
 // As `keyOf` where the eight bytes after the name's first slash may be read,
 // whatever its length: a whole key is those bytes under a mask.
 [[gnu::always_inline]] inline std::uint64_t keyWithRoom(std::string_view name,
                                                         std::uint64_t multiplier) {
-    if (isWholeKey(name.size())) {
-        return load64(name.data() + 1) &
-               (~std::uint64_t{0} >> (8 * (kLongestWholeKey - name.size())));
-    }
+    if (hasWholeKey(name.size())) return load64(name.data() + 1) & kWholeKeyMasks[name.size()];
     return keyOf(name, multiplier);
 }
 
 // The length of a name that the index holds, from its key: a whole key's
 // bytes and the slash before them.
 std::size_t heldLength(std::uint64_t key) {
-    if ((key & kHashedKey) == kHashedKey) return key >> 24 & 0x7FFFFFFF;
+    if (!isWholeKey(key)) return key >> 24 & 0x7FFFFFFF;
     return (static_cast<std::size_t>(std::bit_width(key)) + 7) / 8 + 1;
 }
 
@@ -177,9 +190,8 @@ template <typename Index>
     std::size_t slot = homeOf(key, index.multiplier) & index.mask;
     for (;; slot = (slot + 1) & index.mask) {
         const TypeSlot& held = index.slots[slot];
-        if (held.key == key && (isWholeKey(name.size()) ||
-                                sameBytes(index.arena + held.offset, name.data(), name.size())))
-            [[likely]] {
+        if (held.key == key && (isWholeKey(key) || sameBytes(index.arena + held.offset, name.data(),
+                                                             name.size()))) [[likely]] {
             return slot;
         }
         if (held.number == 0) [[unlikely]] {
