@@ -279,17 +279,9 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
         }
         return true;
     };
-    char* at = line;
-    bool walking = true;
     // Eight bytes from every "(" of a step may be read while a step and
     // eight bytes are left.
-    for (; walking && readable - at >= 64 + 8; at += 64) {
-        walking = takeEvents.template operator()<true>(at, stepEitherMask(at, 64, '(', '\0'));
-    }
-    for (; walking; at += 64) {
-        walking = takeEvents.template operator()<false>(
-            at, stepEitherMask(at, static_cast<std::size_t>(readable - at), '(', '\0'));
-    }
+    walkSteps<8>(line, readable, '(', '\0', takeEvents);
     return failed;
 }
 

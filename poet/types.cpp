@@ -178,14 +178,20 @@ void chooseMultiplier(TypeList& types) {
     if (types.multiplier == 0) types.multiplier = freshMultiplier();
 }
 
-// The slot that holds `name`, or the empty slot where its search ends, in
-// an index of `Index`'s slots, mask, multiplier and arena. A name of two to
-// nine bytes must begin with a slash and hold no NUL for its key to say
-// which name it is. Inline in the loop of every name a file holds, where a
-// call costs more than most probes. No key is 0, so a slot whose key
-// matches is in use.
-template <typename Index>
-[[gnu::always_inline]] inline std::size_t slotIn(const Index& index, std::string_view name,
+// A list's index as a search reads it.
+struct ListIndex {
+    const TypeSlot* slots;
+    std::size_t mask;
+    std::uint64_t multiplier;
+    const char* arena;
+};
+
+// The slot that holds `name`, or the empty slot where its search ends. A
+// name of two to nine bytes must begin with a slash and hold no NUL for its
+// key to say which name it is. Inline in the loop of every name a file
+// holds, where a call costs more than most probes. No key is 0, so a slot
+// whose key matches is in use.
+[[gnu::always_inline]] inline std::size_t slotIn(const ListIndex& index, std::string_view name,
                                                  std::uint64_t key) {
     std::size_t slot = homeOf(key, index.multiplier) & index.mask;
     for (;; slot = (slot + 1) & index.mask) {
@@ -199,14 +205,6 @@ template <typename Index>
         }
     }
 }
-
-// A list's index as `slotIn` reads it.
-struct ListIndex {
-    const TypeSlot* slots;
-    std::size_t mask;
-    std::uint64_t multiplier;
-    const char* arena;
-};
 
 [[gnu::always_inline]] inline std::size_t slotFor(const TypeList& types, std::string_view name,
                                                   std::uint64_t key) {
@@ -359,11 +357,7 @@ struct Discovery {
 // A number stored through a pointer may be, for the compiler, any of the
 // fields of the list or the numbers, which it would then read again for
 // every name; only a new name or more room for numbers changes them.
-struct DiscoveryState {
-    const TypeSlot* slots;
-    std::size_t mask;
-    std::uint64_t multiplier;
-    const char* arena;
+struct DiscoveryState : ListIndex {
     std::int32_t* found;
     std::int32_t used;
     std::int32_t size;
@@ -531,17 +525,9 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
         }
         return true;
     };
-    char* at = text;
-    bool walking = true;
     // Eight bytes after every slash of a step may be read while a step and
     // eight bytes are left.
-    for (; walking && limit - at >= 64 + 8; at += 64) {
-        walking = takeEvents.template operator()<true>(at, stepEitherMask(at, 64, '/', '\0'));
-    }
-    for (; walking; at += 64) {
-        walking = takeEvents.template operator()<false>(
-            at, stepEitherMask(at, static_cast<std::size_t>(limit - at), '/', '\0'));
-    }
+    walkSteps<8>(text, limit, '/', '\0', takeEvents);
     if (!discovery.failed.ok()) return discovery.failed;
     names.used = state.used;
     names.loneSlashLines = state.loneSlashLines;

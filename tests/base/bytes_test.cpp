@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bardolex {
 
@@ -85,6 +86,35 @@ TEST(ByteMaskTest, EitherMaskMarksBothBytesOverAStep) {
     for (std::size_t size = 0; size <= 64; ++size) {
         const std::uint64_t first = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
         EXPECT_EQ(stepEitherMask(twice.data(), size, '/', '\0'), both & first) << size;
+    }
+}
+
+// The walk is roomy exactly while a step and its room may be read, masks
+// each step as `stepEitherMask`, and stops when the taker says so.
+TEST(WalkStepsTest, RoomyWhileAStepAndItsRoomAreLeft) {
+    struct Step {
+        std::size_t at;
+        bool roomy;
+        std::uint64_t events;
+        bool operator==(const Step&) const = default;
+    };
+    for (const std::size_t size : {1u, 64u, 71u, 72u, 73u, 136u, 137u, 200u}) {
+        std::string text(size, 'x');
+        for (std::size_t i = 3; i < size; i += 7) text[i] = '/';
+        text.back() = '\0';
+        std::vector<Step> steps;
+        auto take = [&]<bool Roomy>(const char* at, std::uint64_t events) {
+            steps.push_back(Step{static_cast<std::size_t>(at - text.data()), Roomy, events});
+            return (events >> 63 & 1) == 0 && at + 64 < text.data() + size;
+        };
+        walkSteps<8>(text.data(), text.data() + size, '/', '\0', take);
+        std::vector<Step> expected;
+        for (std::size_t at = 0; at < size; at += 64) {
+            const std::size_t left = size - at;
+            expected.push_back(
+                Step{at, left >= 72, stepEitherMask(text.data() + at, left, '/', '\0')});
+        }
+        EXPECT_EQ(steps, expected) << size;
     }
 }
 
