@@ -317,8 +317,17 @@ Section locateSection(LineTable table, SectionKeywords keywords) {
 
 std::int32_t countTemplates(LineTable table, const LineNames* names, Section section) {
     std::int32_t templates = 0;
+    if (names != nullptr && names->loneSlashLines == 0) {
+        // A line without a name is a template: one pass over where each
+        // line's names start, which the compiler takes several at a time.
+        const std::int32_t* const starts = names->starts;
+        for (std::int32_t index = section.start + 1; index < section.end; ++index) {
+            templates += starts[index + 1] == starts[index];
+        }
+        return templates;
+    }
     for (std::int32_t index = section.start + 1; index < section.end; ++index) {
-        templates += !isVerbHeaderAt(table, names, index);
+        templates += !isVerbHeader(table.lines[index]);
     }
     return templates;
 }

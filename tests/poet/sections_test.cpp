@@ -108,7 +108,9 @@ TEST(SectionsTest, TemplatesAreCompleted) {
     // The templates are looked at 64 bytes a step from the first one on:
     // with the first one longer a byte at a time, every later placeholder
     // and template end stands at every place in a step. Placeholders cut
-    // short by the template's end, or on a header, complete nothing.
+    // short by the template's end, or on a header, complete nothing. A line
+    // of one "/" before them, which holds no name, makes the body's headers
+    // told by their slashes rather than by their names, to the same model.
     for (std::size_t longer = 0; longer < 64; ++longer) {
         const std::string first = std::string(longer, 'w') + "weeps";
         const std::string text =
@@ -120,22 +122,23 @@ TEST(SectionsTest, TemplatesAreCompleted) {
             "only\n0123456789abcdef0123456789abc*sub across\n"
             "a long way before the template names *obj\nends on *su\n/a/a/ *sub\n*ob"
             "\n&ENDVERBS";
-        EXPECT_EQ(described(text),
-                  "types /a/\n"
-                  "exclamation \"O\"\n"
-                  "noun \"x\" it /a/\n"
-                  "verb \"*sub " +
-                      first +
-                      " *obj\" /a/ -> /a/\n"
-                      "verb \"*sub *psub eyes and *pobj *obj\" /a/ -> /a/\n"
-                      "verb \"*sub sees *obj\" /a/ -> /a/\n"
-                      "verb \"*sub *obj only\" /a/ -> /a/\n"
-                      "verb \"*sub only *obj\" /a/ -> /a/\n"
-                      "verb \"0123456789abcdef0123456789abc*sub across *obj\" /a/ -> /a/\n"
-                      "verb \"*sub a long way before the template names *obj\" /a/ -> /a/\n"
-                      "verb \"*sub ends on *su *obj\" /a/ -> /a/\n"
-                      "verb \"*sub *ob *obj\" /a/ -> /a/\n")
-            << longer;
+        const std::string model =
+            "types /a/\n"
+            "exclamation \"O\"\n"
+            "noun \"x\" it /a/\n"
+            "verb \"*sub " +
+            first +
+            " *obj\" /a/ -> /a/\n"
+            "verb \"*sub *psub eyes and *pobj *obj\" /a/ -> /a/\n"
+            "verb \"*sub sees *obj\" /a/ -> /a/\n"
+            "verb \"*sub *obj only\" /a/ -> /a/\n"
+            "verb \"*sub only *obj\" /a/ -> /a/\n"
+            "verb \"0123456789abcdef0123456789abc*sub across *obj\" /a/ -> /a/\n"
+            "verb \"*sub a long way before the template names *obj\" /a/ -> /a/\n"
+            "verb \"*sub ends on *su *obj\" /a/ -> /a/\n"
+            "verb \"*sub *ob *obj\" /a/ -> /a/\n";
+        EXPECT_EQ(described(text), model) << longer;
+        EXPECT_EQ(described("a / alone\n" + text), model) << longer;
     }
 }
 
