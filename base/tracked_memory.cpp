@@ -128,6 +128,15 @@ void* recorded(BlockRecord*& list, void* memory, std::int64_t size) {
     return record->block();
 }
 
+// Carves a block of `size`, `bytes` with its record, from the chunk at hand,
+// which has room for them.
+[[gnu::always_inline]] inline void* carve(BlockRegistry& blocks, std::size_t bytes,
+                                          std::int64_t size) {
+    void* memory = blocks.cursor;
+    blocks.cursor += bytes;
+    return recorded(blocks.carved, memory, size);
+}
+
 // A block that the chunk being carved has no room for, or too large to be
 // carved: a heap request of its own, or a new chunk's first.
 [[gnu::noinline]] void* allocateAnew(BlockRegistry& blocks, std::int64_t size) {
@@ -137,10 +146,7 @@ void* recorded(BlockRecord*& list, void* memory, std::int64_t size) {
         return memory != nullptr ? recorded(blocks.own, memory, size) : nullptr;
     }
     const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
-    if (!reserve(blocks, bytes)) return nullptr;
-    void* memory = blocks.cursor;
-    blocks.cursor += bytes;
-    return recorded(blocks.carved, memory, size);
+    return reserve(blocks, bytes) ? carve(blocks, bytes, size) : nullptr;
 }
 
 // Most blocks are carved from the chunk at hand: that path saves no
@@ -151,9 +157,7 @@ void* recorded(BlockRecord*& list, void* memory, std::int64_t size) {
     if (size > kLargestCarved || static_cast<std::size_t>(blocks.limit - blocks.cursor) < bytes) {
         return allocateAnew(blocks, size);
     }
-    void* memory = blocks.cursor;
-    blocks.cursor += bytes;
-    return recorded(blocks.carved, memory, size);
+    return carve(blocks, bytes, size);
 }
 
 [[gnu::noinline]] void* allocateChecked(BlockRegistry& blocks, std::int64_t size) {

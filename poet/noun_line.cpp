@@ -55,15 +55,14 @@ constexpr std::array<MarkerWord, std::size(kGenderMarkers)> kMarkerWords = [] {
 
 // The marker that begins at `open`, a "(" with `left` bytes of the line from
 // it, or null. Where eight bytes may be read from there, the marker's bytes
-// are compared as one word; `Roomy` where they always may.
+// are compared as one word; `Roomy` where they always may, whatever `left`.
 template <bool Roomy = false>
-[[gnu::always_inline]] inline const GenderMarker* markerAt(const char* open, std::size_t left,
-                                                           bool wordReadable) {
+[[gnu::always_inline]] inline const GenderMarker* markerAt(const char* open, std::size_t left) {
     const int candidate = candidateAt<Roomy>(open, left);
     if (candidate < 0) return nullptr;
     const GenderMarker* marker = &kGenderMarkers[candidate];
     if constexpr (std::endian::native == std::endian::little) {
-        if (Roomy || wordReadable) {
+        if (Roomy || left >= 8) {
             std::uint64_t word;
             std::memcpy(&word, open, sizeof word);
             const MarkerWord& want = kMarkerWords[static_cast<std::size_t>(candidate)];
@@ -154,7 +153,7 @@ const GenderMarker* findGenderMarker(std::string_view line) {
         for (; opens != 0; opens &= opens - 1) {
             const char* open = step + std::countr_zero(opens);
             const auto rest = static_cast<std::size_t>(end - open);
-            found = better(found, markerAt(open, rest, rest >= 8));
+            found = better(found, markerAt(open, rest));
         }
     }
     return found;
@@ -255,7 +254,7 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
             if (*where == '(') {
                 if (open == nullptr) open = where;
                 const auto rest = static_cast<std::size_t>(readable - where);
-                marker = better(marker, markerAt<Roomy>(where, rest, rest >= 8));
+                marker = better(marker, markerAt<Roomy>(where, rest));
                 continue;
             }
             std::int32_t* const to = found + *next++;

@@ -317,7 +317,7 @@ Section locateSection(LineTable table, SectionKeywords keywords) {
 
 std::int32_t countTemplates(LineTable table, const LineNames* names, Section section) {
     std::int32_t templates = 0;
-    if (names != nullptr && names->loneSlashLines == 0) {
+    if (namesTellHeaders(names)) {
         // A line without a name is a template: one pass over where each
         // line's names start, which the compiler takes several at a time.
         const std::int32_t* const starts = names->starts;

@@ -43,13 +43,16 @@ Section locateSection(LineTable table, SectionKeywords keywords);
 inline bool isVerbHeader(const char* line) { return std::strchr(line, '/') != nullptr; }
 inline bool isQualityLine(const char* line) { return std::strchr(line, '(') != nullptr; }
 
-// `isVerbHeader` of line `index` of `table`. Where discovery's `names` are
-// given and no line holds a single "/", the line's names tell it without a
-// search of the line.
+// Whether discovery's `names` (if given) tell each line's `isVerbHeader`:
+// while no line holds a single "/", a line holds a "/" exactly when it holds
+// a name, and its names tell it without a search of the line.
+inline bool namesTellHeaders(const LineNames* names) {
+    return names != nullptr && names->loneSlashLines == 0;
+}
+
+// `isVerbHeader` of line `index` of `table`, from `names` where they tell it.
 inline bool isVerbHeaderAt(LineTable table, const LineNames* names, std::int32_t index) {
-    if (names != nullptr && names->loneSlashLines == 0) {
-        return names->starts[index + 1] != names->starts[index];
-    }
+    if (namesTellHeaders(names)) return names->starts[index + 1] != names->starts[index];
     return isVerbHeader(table.lines[index]);
 }
 

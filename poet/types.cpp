@@ -465,13 +465,12 @@ Status fillTypeArray(BlockRegistry& blocks, const TypeList& types, Poet& poet) {
 }
 
 std::int32_t findType(const TypeList& types, std::string_view name) {
-    if (types.slotCount == 0) return -1;
+    // Every name of a line has two bytes or more, the first a slash, and no
+    // NUL; the asker's may not. A whole key leaves out the first byte, and
+    // the length where the name ends in NULs.
+    if (types.slotCount == 0 || name.size() < 2 || name.front() != '/') return -1;
     const TypeSlot& held = types.slots[slotFor(types, name, keyOf(name, types.multiplier))];
-    // A whole key leaves out the name's first byte, and its length where the
-    // name ends in NULs: every name of a line begins with a slash and holds
-    // no NUL, but the asker's may not. A held slot's name has two bytes or
-    // more.
-    if (held.number == 0 || name.front() != '/' || heldLength(held.key) != name.size()) return -1;
+    if (held.number == 0 || heldLength(held.key) != name.size()) return -1;
     return types.count - held.number;
 }
 

@@ -105,7 +105,7 @@ TEST(WalkStepsTest, RoomyWhileAStepAndItsRoomAreLeft) {
         std::vector<Step> steps;
         auto take = [&]<bool Roomy>(const char* at, std::uint64_t events) {
             steps.push_back(Step{static_cast<std::size_t>(at - text.data()), Roomy, events});
-            return (events >> 63 & 1) == 0 && at + 64 < text.data() + size;
+            return at + 64 < text.data() + size;
         };
         walkSteps<8>(text.data(), text.data() + size, '/', '\0', take);
         std::vector<Step> expected;
