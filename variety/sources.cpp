@@ -7,20 +7,50 @@ namespace bardolex {
 
 namespace {
 
-void addRun(std::vector<EntryRun>& runs, std::int32_t first, std::int32_t count,
-            std::int32_t line) {
-    if (count > 0) runs.push_back(EntryRun{first, count, line});
+// Appends `item`, or marks the sources as not whole when the heap refuses
+// the room: the loader knows nothing of exceptions. Out of line, with the
+// handler, so that a tell for which the vector has room takes no frame.
+template <typename T>
+[[gnu::noinline]] void appendGrowing(PoetSources& sources, std::vector<T>& items, const T& item) {
+    try {
+        items.push_back(item);
+    } catch (const std::bad_alloc&) {
+        sources.outOfMemory = true;
+    }
+}
+
+template <typename T>
+void append(PoetSources& sources, std::vector<T>& items, const T& item) {
+    if (items.size() < items.capacity()) [[likely]] {
+        items.push_back(item);
+    } else {
+        appendGrowing(sources, items, item);
+    }
+}
+
+void addRun(PoetSources& sources, std::vector<EntryRun>& runs, std::int32_t first,
+            std::int32_t count, std::int32_t line) {
+    if (count > 0) append(sources, runs, EntryRun{first, count, line});
+}
+
+// Room in the tables by type for `type`, or false once the heap refused it.
+[[gnu::noinline]] bool growByType(PoetSources& sources, std::size_t type) {
+    try {
+        sources.qualities.resize(type + 1, QualityRun{0, 0});
+        sources.qualityHeaders.resize(type + 1, -1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        sources.outOfMemory = true;
+        return false;
+    }
 }
 
 void qualityHeader(PoetSources& sources, std::int32_t owner, std::int32_t line) {
     const auto at = static_cast<std::size_t>(owner);
-    if (sources.qualities.size() <= at) {
-        sources.qualities.resize(at + 1, QualityRun{0, 0});
-        sources.qualityHeaders.resize(at + 1, -1);
-    }
+    if (sources.qualities.size() <= at && !growByType(sources, at)) return;
     QualityRun& run = sources.qualities[at];
     if (run.count != 0) {
-        sources.replaced.push_back(ReplacedQualities{sources.qualityHeaders[at], line, run});
+        append(sources, sources.replaced, ReplacedQualities{sources.qualityHeaders[at], line, run});
     }
     sources.qualityHeaders[at] = line;
     run = QualityRun{line + 1, 0};
@@ -37,38 +67,28 @@ void entries(void* context, EntryKind kind, std::int32_t owner, std::int32_t fir
              std::int32_t count, std::int32_t line) {
     auto& sources = *static_cast<PoetSources*>(context);
     if (sources.outOfMemory) return;
-    // The loader knows nothing of exceptions: a refused vector is told after.
-    try {
-        switch (kind) {
-            case EntryKind::Exclamation:
-                addRun(sources.exclamations, first, count, line);
-                break;
-            case EntryKind::Noun:
-                addRun(sources.nouns, first, count, line);
-                break;
-            case EntryKind::Template:
-                addRun(sources.templates, first, count, line);
-                break;
-            case EntryKind::QualityHeader:
-                qualityHeader(sources, owner, line);
-                break;
-            case EntryKind::Quality:
-                qualities(sources, owner, first, count, line);
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        sources.outOfMemory = true;
+    switch (kind) {
+        case EntryKind::Exclamation:
+            addRun(sources, sources.exclamations, first, count, line);
+            break;
+        case EntryKind::Noun:
+            addRun(sources, sources.nouns, first, count, line);
+            break;
+        case EntryKind::Template:
+            addRun(sources, sources.templates, first, count, line);
+            break;
+        case EntryKind::QualityHeader:
+            qualityHeader(sources, owner, line);
+            break;
+        case EntryKind::Quality:
+            qualities(sources, owner, first, count, line);
+            break;
     }
 }
 
 void number(void* context, std::int32_t index, std::int32_t line) {
     auto& sources = *static_cast<PoetSources*>(context);
-    if (sources.outOfMemory) return;
-    try {
-        sources.runs.push_back(LineRun{index, line});
-    } catch (const std::bad_alloc&) {
-        sources.outOfMemory = true;
-    }
+    if (!sources.outOfMemory) append(sources, sources.runs, LineRun{index, line});
 }
 
 // The run that holds `entry`, or null.
