@@ -186,18 +186,29 @@ struct ListIndex {
     const char* arena;
 };
 
+// What a search knows of its key before it looks: `Either` tells it by the
+// key's top bit at a match, where a caller that has told it by the name's
+// length spares the test.
+enum class KeyKind : std::uint8_t { Either, Whole, Hashed };
+
+[[gnu::always_inline]] inline bool keyIsWhole(KeyKind kind, std::uint64_t key) {
+    return kind == KeyKind::Either ? isWholeKey(key) : kind == KeyKind::Whole;
+}
+
 // The slot that holds `name`, or the empty slot where its search ends. A
 // name of two to nine bytes must begin with a slash and hold no NUL for its
 // key to say which name it is. Inline in the loop of every name a file
 // holds, where a call costs more than most probes. No key is 0, so a slot
 // whose key matches is in use.
+template <KeyKind Kind = KeyKind::Either>
 [[gnu::always_inline]] inline std::size_t slotIn(const ListIndex& index, std::string_view name,
                                                  std::uint64_t key) {
     std::size_t slot = homeOf(key, index.multiplier) & index.mask;
     for (;; slot = (slot + 1) & index.mask) {
         const TypeSlot& held = index.slots[slot];
-        if (held.key == key && (isWholeKey(key) || sameBytes(index.arena + held.offset, name.data(),
-                                                             name.size()))) [[likely]] {
+        if (held.key == key && (keyIsWhole(Kind, key) ||
+                                sameBytes(index.arena + held.offset, name.data(), name.size())))
+            [[likely]] {
             return slot;
         }
         if (held.number == 0) [[unlikely]] {
@@ -399,9 +410,16 @@ struct DiscoveryState : ListIndex {
 template <bool Roomy>
 [[gnu::always_inline]] inline bool discoverName(Discovery& discovery, DiscoveryState& state,
                                                 std::string_view name) {
-    const std::uint64_t key =
-        Roomy ? keyWithRoom(name, state.multiplier) : keyOf(name, state.multiplier);
-    std::int32_t number = state.slots[slotIn(state, name, key)].number;
+    std::uint64_t key = 0;
+    std::size_t slot = 0;
+    if (hasWholeKey(name.size())) {
+        key = Roomy ? keyWithRoom(name, state.multiplier) : keyOf(name, state.multiplier);
+        slot = slotIn<KeyKind::Whole>(state, name, key);
+    } else {
+        key = keyOf(name, state.multiplier);
+        slot = slotIn<KeyKind::Hashed>(state, name, key);
+    }
+    std::int32_t number = state.slots[slot].number;
     if (number == 0) [[unlikely]] {
         number = numberOfNew(discovery, state, name, key);
         if (number == 0) return false;
