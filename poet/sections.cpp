@@ -269,6 +269,19 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
     return completeTemplates(blocks, poet, readableBeforeLast(table));
 }
 
+// The type whose name is all of line `index`, or -1 for none. A name ends
+// with a slash and begins with the one before it, so only a line of one name
+// from its first byte can be a name; discovery met it, and its number is
+// the type's. Out of line: inline, it takes registers from the walks beside it.
+[[gnu::noinline]] std::int32_t typeOfLine(LineTable table, const LineNames& names,
+                                          const TypeList& types, std::int32_t index) {
+    const char* const line = table.lines[index];
+    const std::int32_t first = names.starts[index];
+    if (names.starts[index + 1] - first != 1 || line[0] != '/') return -1;
+    const std::int32_t number = names.found[first];
+    return line[types.entries[number - 1].length] == '\0' ? typeIndexOf(types, number) : -1;
+}
+
 Status readQualities(BlockRegistry& blocks, LineTable table, Section section, NounLines how,
                      const TypeList& types, Poet& poet, const EntrySources* sources) {
     Status failed;
@@ -279,7 +292,7 @@ Status readQualities(BlockRegistry& blocks, LineTable table, Section section, No
             failed = couldntLoad({messages::kBadQualityHeader});
             return;
         }
-        const std::int32_t type = findType(types, header);
+        const std::int32_t type = typeOfLine(table, how.names, types, line);
         if (type < 0) {
             failed = couldntLoad({messages::kUnknownQualityType});
             return;
