@@ -95,19 +95,33 @@ class LineMover {
     template <typename Decide>
     [[gnu::always_inline]] void endLine(const char* feed, const char* copied, Decide& decide) {
         const auto whole = static_cast<std::size_t>(feed - start_);
-        const std::size_t length = trimmed(whole);
-        char* next = kept_;
-        if (decide(kept_, length)) {
-            kept_[length] = '\0';
-            next = kept_ + length + 1;
+        // Most lines end without a blank and are kept whole, where the copy
+        // of the step is already where it belongs.
+        if (whole == 0 || !isBlank(kept_[whole - 1])) [[likely]] {
+            if (decide(kept_, whole)) [[likely]] {
+                kept_[whole] = '\0';
+                kept_ += whole + 1;
+            } else {
+                moveRest(kept_, whole, feed, copied);
+            }
+        } else {
+            const std::size_t length = trimmed(whole);
+            char* next = kept_;
+            if (decide(kept_, length)) {
+                kept_[length] = '\0';
+                next = kept_ + length + 1;
+            }
+            moveRest(next, whole, feed, copied);
         }
-        const char* const rest = kept_ + whole + 1;
-        if (next != rest) [[unlikely]] {
-            // What the step holds after the feed was copied for this line.
-            moveShortPiece(next, rest, static_cast<std::size_t>(copied - feed) - 1);
-        }
-        kept_ = next;
         start_ = feed + 1;
+    }
+
+    // Moves what the step holds after the feed at `feed`, which was copied
+    // for a line of `whole` bytes, to `next`, before it: the line was dropped
+    // or lost its trailing blanks.
+    void moveRest(char* next, std::size_t whole, const char* feed, const char* copied) {
+        moveShortPiece(next, kept_ + whole + 1, static_cast<std::size_t>(copied - feed) - 1);
+        kept_ = next;
     }
 
     const char* step_;  // the next bytes of the text to copy
