@@ -138,16 +138,18 @@ template <bool Numbered>
 std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
     std::int32_t count = 0;    // the lines kept
     std::int32_t dropped = 0;  // and those dropped: the next line's number is the one after both
-    bool follows = false;      // whether the next line kept follows on from the last kept
-    const auto tell = [&] {
-        if (Numbered && !follows) {
-            numbered->take(numbered->context, count, count + dropped + 1);
-        }
-        follows = true;
+    // The run of kept lines that follow on from one another, told once it
+    // ends: a kept line then costs nothing, and only a dropped one asks.
+    std::int32_t runIndex = 0;
+    std::int32_t runNumber = 1;
+    const auto tellRun = [&] {
+        if (Numbered) numbered->take(numbered->context, runIndex, runNumber);
     };
     const auto drop = [&] {
+        if (count > runIndex) tellRun();
         ++dropped;
-        follows = false;
+        runIndex = count;
+        runNumber = count + dropped + 1;
     };
     const auto worthKeeping = [](const char* line, std::size_t length) {
         return length > 0 && *line != ';';
@@ -156,7 +158,6 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
     const LineMover::Last last = mover.moveAll([&](const char* line, std::size_t bytes) {
         const bool keep = worthKeeping(line, bytes);
         if (keep) {
-            tell();
             ++count;
         } else {
             drop();
@@ -164,10 +165,10 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
         return keep;
     });
     // An empty text is one empty line, as is what follows a final line feed
-    // or a last line that is dropped.
+    // or a last line that is dropped: the last run holds it, whatever ended.
     const bool keepLast = worthKeeping(last.line, last.length);
     if (!keepLast && last.bytes > 0) drop();
-    tell();
+    tellRun();
     last.line[keepLast ? last.length : 0] = '\0';
     return count + 1;
 }
