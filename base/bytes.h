@@ -127,10 +127,10 @@ inline std::uint64_t stepEitherMask(const char* bytes, std::size_t size, char on
 
 // Walks the text from `at` to `limit` 64 bytes a step, and calls
 // take.template operator()<Roomy>(step, events) with each step's mask of
-// `one` and `other` (as `stepEitherMask`) until it returns false; `step` is
-// of `at`'s type. `Roomy` is true while `Room` bytes after every byte of the
-// step may be read as well, so that what may be read is tested once a step,
-// not at each event. The taker must stop the walk before `limit`.
+// `one` and `other` (as `stepEitherMask`) until it returns false or the text
+// ends; `step` is of `at`'s type. `Roomy` is true while `Room` bytes after
+// every byte of the step may be read as well, so that what may be read is
+// tested once a step, not at each event.
 template <std::size_t Room, typename Char, typename Take>
 [[gnu::always_inline]] inline void walkSteps(Char* at, const char* limit, char one, char other,
                                              Take& take) {
@@ -138,7 +138,7 @@ template <std::size_t Room, typename Char, typename Take>
     for (; walking && static_cast<std::size_t>(limit - at) >= 64 + Room; at += 64) {
         walking = take.template operator()<true>(at, stepEitherMask(at, 64, one, other));
     }
-    for (; walking; at += 64) {
+    for (; walking && at < limit; at += 64) {
         walking = take.template operator()<false>(
             at, stepEitherMask(at, static_cast<std::size_t>(limit - at), one, other));
     }

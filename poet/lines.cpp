@@ -131,11 +131,11 @@ class LineMover {
 };
 
 // One pass moves every line worth keeping to the front, its trailing blanks
-// dropped and its line feed turned into a NUL; returns how many lines the
-// table will hold. `numbered` (if `Numbered`) learns where they came from:
-// a pass of its own for each, with nothing to ask at each line.
+// dropped and its line feed turned into a NUL; returns what is kept, all
+// but what may be read, which the caller knows. `numbered` (if `Numbered`) learns where they came
+// from: a pass of its own for each, with nothing to ask at each line.
 template <bool Numbered>
-std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
+KeptText keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
     std::int32_t count = 0;    // the lines kept
     std::int32_t dropped = 0;  // and those dropped: the next line's number is the one after both
     // The run of kept lines that follow on from one another, told once it
@@ -169,13 +169,13 @@ std::int32_t keepLines(char* text, std::size_t length, const LineNumbers* number
     const bool keepLast = worthKeeping(last.line, last.length);
     if (!keepLast && last.bytes > 0) drop();
     tellRun();
-    last.line[keepLast ? last.length : 0] = '\0';
-    return count + 1;
+    char* const lastEnd = last.line + (keepLast ? last.length : 0);
+    *lastEnd = '\0';
+    return KeptText{count + 1, 0, static_cast<std::size_t>(lastEnd - text)};
 }
 
 Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, LineTable& table) {
-    std::size_t readable = 0;
-    const std::int32_t count = applyTextRules(text, numbered, readable);
+    const std::int32_t count = applyTextRules(text, numbered).count;
     if (Status status = newLineTable(blocks, count, table); !status.ok()) return status;
     for (char* line = text; table.count < count; line += std::strlen(line) + 1) {
         table.lines[table.count++] = line;
@@ -185,11 +185,13 @@ Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, L
 
 }  // namespace
 
-std::int32_t applyTextRules(char* text, const LineNumbers* numbered, std::size_t& readable) {
-    readable = std::strlen(text) + 1;
+KeptText applyTextRules(char* text, const LineNumbers* numbered) {
+    const std::size_t readable = std::strlen(text) + 1;
     const std::size_t length = deleteCarriageReturns(text, readable - 1);
-    return numbered != nullptr ? keepLines<true>(text, length, numbered)
-                               : keepLines<false>(text, length, nullptr);
+    KeptText kept = numbered != nullptr ? keepLines<true>(text, length, numbered)
+                                        : keepLines<false>(text, length, nullptr);
+    kept.readable = readable;
+    return kept;
 }
 
 Status newLineTable(BlockRegistry& blocks, std::int32_t count, LineTable& table) {

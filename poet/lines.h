@@ -54,13 +54,20 @@ struct LineNumbers {
 Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbered,
                             LineTable& table);
 
+// What the text rules leave of a text: `count` lines, the first at the
+// text's first byte, each right after the NUL of the one before; the last
+// one's NUL `lastEnd` bytes from the first. `readable` bytes from the first
+// may still be read: the text up to its first NUL as it was, and that NUL.
+struct KeptText {
+    std::int32_t count;
+    std::size_t readable;
+    std::size_t lastEnd;
+};
+
 // The text rules of `prepareLines` applied in place, for a caller that fills
-// the table itself as it walks the lines: returns how many lines the table
-// will hold, the first at `text`, each right after the NUL of the one before.
-// `readable` is set to how many bytes from `text` on may still be read (the
-// text up to its first NUL as it was, and that NUL). `numbered` (if not null)
-// learns where each line came from, as for `prepareNumberedLines`.
-std::int32_t applyTextRules(char* text, const LineNumbers* numbered, std::size_t& readable);
+// the table itself as it walks the lines. `numbered` (if not null) learns
+// where each line came from, as for `prepareNumberedLines`.
+KeptText applyTextRules(char* text, const LineNumbers* numbered);
 
 // A table with room for `count` lines and none in it yet: a block of `blocks`
 // ("Trouble allocating memory for poet file\n" if refused).

@@ -494,8 +494,8 @@ std::int32_t findType(const TypeList& types, std::string_view name) {
 
 Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
                           LineNames& names, const LineNumbers* numbered) {
-    std::size_t readable = 0;
-    const std::int32_t count = applyTextRules(text, numbered, readable);
+    const KeptText kept = applyTextRules(text, numbered);
+    const std::int32_t count = kept.count;
     if (Status status = newLineTable(blocks, count, table); !status.ok()) return status;
     if (Status status = roomForNames(blocks, count, names); !status.ok()) return status;
     chooseMultiplier(types);
@@ -504,7 +504,9 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     state.readIndex(types);
     state.readNumbers(names);
     state.loneSlashLines = names.loneSlashLines;
-    const char* const limit = text + readable;
+    // The walk ends before the last line's NUL, so that no line's end asks
+    // whether it was the last; the bytes after it may still be read.
+    const char* const lastEnd = text + kept.lastEnd;
     // Copies, as in the noun lines' loop: the stores through the references
     // would make the compiler read them again for every line.
     char** const lines = table.lines;
@@ -518,7 +520,13 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     // register.
     std::int32_t line = 0;
     const char* open = nullptr;  // the slash that opens the line's next name
-    // False once the walk is over: the last line ended, or a block was refused.
+    const auto endLine = [&] {
+        if (open != nullptr && state.used == starts[line]) [[unlikely]] {
+            ++state.loneSlashLines;
+        }
+        open = nullptr;
+    };
+    // False once a block was refused.
     const auto takeEvents = [&]<bool Roomy>(char* at, std::uint64_t events) {
         for (; events != 0; events &= events - 1) {
             char* const where = at + std::countr_zero(events);
@@ -532,20 +540,17 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
                 open = where;
                 continue;
             }
-            if (open != nullptr && state.used == starts[line]) [[unlikely]] {
-                ++state.loneSlashLines;
-            }
-            open = nullptr;
-            if (++line == count) return false;
-            lines[line] = where + 1;
+            endLine();
+            lines[++line] = where + 1;
             starts[line] = state.used;
         }
         return true;
     };
     // Eight bytes after every slash of a step may be read while a step and
     // eight bytes are left.
-    walkSteps<8>(text, limit, '/', '\0', takeEvents);
+    walkSteps<8>(text, lastEnd, '/', '\0', takeEvents);
     if (!discovery.failed.ok()) return discovery.failed;
+    endLine();
     names.used = state.used;
     names.loneSlashLines = state.loneSlashLines;
     table.count = count;

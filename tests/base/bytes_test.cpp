@@ -90,7 +90,8 @@ TEST(ByteMaskTest, EitherMaskMarksBothBytesOverAStep) {
 }
 
 // The walk is roomy exactly while a step and its room may be read, masks
-// each step as `stepEitherMask`, and stops when the taker says so.
+// each step as `stepEitherMask`, and stops when the taker says so or the
+// text ends.
 TEST(WalkStepsTest, RoomyWhileAStepAndItsRoomAreLeft) {
     struct Step {
         std::size_t at;
@@ -98,23 +99,30 @@ TEST(WalkStepsTest, RoomyWhileAStepAndItsRoomAreLeft) {
         std::uint64_t events;
         bool operator==(const Step&) const = default;
     };
-    for (const std::size_t size : {1u, 64u, 71u, 72u, 73u, 136u, 137u, 200u}) {
-        std::string text(size, 'x');
-        for (std::size_t i = 3; i < size; i += 7) text[i] = '/';
-        text.back() = '\0';
-        std::vector<Step> steps;
-        auto take = [&]<bool Roomy>(const char* at, std::uint64_t events) {
-            steps.push_back(Step{static_cast<std::size_t>(at - text.data()), Roomy, events});
-            return at + 64 < text.data() + size;
-        };
-        walkSteps<8>(text.data(), text.data() + size, '/', '\0', take);
-        std::vector<Step> expected;
-        for (std::size_t at = 0; at < size; at += 64) {
-            const std::size_t left = size - at;
-            expected.push_back(
-                Step{at, left >= 72, stepEitherMask(text.data() + at, left, '/', '\0')});
+    // The walk ends with the text, whether or not its taker stops it at the
+    // last step; a taker that stops it at once gets the first step alone.
+    for (const std::size_t size : {0u, 1u, 64u, 71u, 72u, 73u, 136u, 137u, 200u}) {
+        for (const char* stops : {"never", "at the last step", "at once"}) {
+            std::string text(size, 'x');
+            for (std::size_t i = 3; i < size; i += 7) text[i] = '/';
+            if (size > 0) text.back() = '\0';
+            const std::string_view stop = stops;
+            std::vector<Step> steps;
+            auto take = [&]<bool Roomy>(const char* at, std::uint64_t events) {
+                steps.push_back(Step{static_cast<std::size_t>(at - text.data()), Roomy, events});
+                if (stop == "at once") return false;
+                return stop == "never" || at + 64 < text.data() + size;
+            };
+            walkSteps<8>(text.data(), text.data() + size, '/', '\0', take);
+            std::vector<Step> expected;
+            for (std::size_t at = 0; at < size; at += 64) {
+                const std::size_t left = size - at;
+                expected.push_back(
+                    Step{at, left >= 72, stepEitherMask(text.data() + at, left, '/', '\0')});
+                if (stop == "at once") break;
+            }
+            EXPECT_EQ(steps, expected) << size << " " << stops;
         }
-        EXPECT_EQ(steps, expected) << size;
     }
 }
 
