@@ -15,8 +15,12 @@ template <typename KeyOf>
 void sortByKey(const Poet& poet, const std::int32_t* from, std::int32_t* to, std::int32_t* ends,
                std::int64_t runs, KeyOf keyOf) {
     const auto verbAt = [&](std::int32_t i) { return from != nullptr ? from[i] : i; };
+    // Copies of the Poet's: a count stored through `ends` or `to` might, for
+    // the compiler, change them.
+    const Verb* const verbs = poet.verbs;
+    const std::int32_t verbCount = poet.verbCount;
     std::fill_n(ends, runs, 0);
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) ++ends[keyOf(poet.verbs[verbAt(i)])];
+    for (std::int32_t i = 0; i < verbCount; ++i) ++ends[keyOf(verbs[verbAt(i)])];
     // Each count becomes the start of its key's run, which the scatter below
     // advances to its end.
     std::int32_t start = 0;
@@ -25,9 +29,9 @@ void sortByKey(const Poet& poet, const std::int32_t* from, std::int32_t* to, std
         ends[k] = start;
         start += count;
     }
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) {
+    for (std::int32_t i = 0; i < verbCount; ++i) {
         const std::int32_t verb = verbAt(i);
-        to[ends[keyOf(poet.verbs[verb])]++] = verb;
+        to[ends[keyOf(verbs[verb])]++] = verb;
     }
 }
 
@@ -69,8 +73,9 @@ Status indexByPair(BlockRegistry& blocks, const Poet& poet, std::int64_t pairs, 
     if (Status status = trackedArray(blocks, poet.verbCount, nullptr, index.order); !status.ok()) {
         return status;
     }
-    sortByKey(poet, nullptr, index.order, starts, pairs, [&](const Verb& verb) {
-        return std::int64_t{verb.subjectType} * poet.typeCount + verb.objectType;
+    const std::int64_t typeCount = poet.typeCount;
+    sortByKey(poet, nullptr, index.order, starts, pairs, [typeCount](const Verb& verb) {
+        return verb.subjectType * typeCount + verb.objectType;
     });
     // Moved up by one, the runs' ends are their starts, after a 0 for the first.
     std::copy_backward(starts, starts + pairs, starts + pairs + 1);
