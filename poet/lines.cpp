@@ -95,9 +95,10 @@ class LineMover {
     template <typename Decide>
     [[gnu::always_inline]] void endLine(const char* feed, const char* copied, Decide& decide) {
         const auto whole = static_cast<std::size_t>(feed - start_);
-        // Most lines end without a blank and are kept whole, where the copy
-        // of the step is already where it belongs.
-        if (whole == 0 || !isBlank(kept_[whole - 1])) [[likely]] {
+        // Most lines end in a byte above the space, which no blank is, told
+        // by one test, and are kept whole, where the copy of the step is
+        // already where it belongs.
+        if (whole == 0 || static_cast<unsigned char>(kept_[whole - 1]) > ' ') [[likely]] {
             if (decide(kept_, whole)) [[likely]] {
                 kept_[whole] = '\0';
                 kept_ += whole + 1;
@@ -111,14 +112,15 @@ class LineMover {
                 kept_[length] = '\0';
                 next = kept_ + length + 1;
             }
+            // Over itself where the line ends in a control byte, no blank.
             moveRest(next, whole, feed, copied);
         }
         start_ = feed + 1;
     }
 
     // Moves what the step holds after the feed at `feed`, which was copied
-    // for a line of `whole` bytes, to `next`, before it: the line was dropped
-    // or lost its trailing blanks.
+    // for a line of `whole` bytes, to `next`, not after it: the line was
+    // dropped or lost its trailing blanks.
     void moveRest(char* next, std::size_t whole, const char* feed, const char* copied) {
         moveShortPiece(next, kept_ + whole + 1, static_cast<std::size_t>(copied - feed) - 1);
         kept_ = next;

@@ -45,6 +45,8 @@ TEST(PrepareLinesTest, AppliesTheTextRules) {
         {"NUL ends the text", std::string("a\nb\0c\n", 6), {"a", "b"}},
         {"CR before comment", "\r;x\nb", {"b"}},
         {"other control bytes are text", "\v\n", {"\v", ""}},
+        {"a control byte ends a kept line", "a\v\nb\x01\nc", {"a\v", "b\x01", "c"}},
+        {"a control byte ends a line kept after a comment", ";x\na\x1f\nb\n", {"a\x1f", "b", ""}},
         {"long lines moved over themselves",
          ";c\n" + std::string(40, 'x') + "  \n\n" + std::string(17, 'y') + "\n" +
              std::string(9, 'z') + "\nab",
