@@ -95,10 +95,10 @@ class LineMover {
     template <typename Decide>
     [[gnu::always_inline]] void endLine(const char* feed, const char* copied, Decide& decide) {
         const auto whole = static_cast<std::size_t>(feed - start_);
-        // Most lines end in a byte above the space, which no blank is, told
-        // by one test, and are kept whole, where the copy of the step is
-        // already where it belongs.
-        if (whole == 0 || static_cast<unsigned char>(kept_[whole - 1]) > ' ') [[likely]] {
+        // Most lines are not empty and end in a byte above the space, which
+        // no blank is, told by one test; they are kept whole, where the copy
+        // of the step is already where it belongs.
+        if (whole != 0 && static_cast<unsigned char>(kept_[whole - 1]) > ' ') [[likely]] {
             if (decide(kept_, whole)) [[likely]] {
                 kept_[whole] = '\0';
                 kept_ += whole + 1;
