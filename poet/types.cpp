@@ -518,7 +518,7 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     // most bytes twice, and test each line's end on its own. The byte itself
     // tells a slash from a NUL, where a second mask would cost the loop a
     // register.
-    std::int32_t line = 0;
+    std::size_t line = 0;        // as an index, which takes no widening at each line
     const char* open = nullptr;  // the slash that opens the line's next name
     const auto endLine = [&] {
         if (open != nullptr && state.used == starts[line]) [[unlikely]] {
