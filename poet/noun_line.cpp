@@ -126,6 +126,44 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
     return sortMany(types, count);
 }
 
+// The distinct types of a line's names, from their `numbers`, in order
+// into `room`; returns how many. The higher a name's number, the lower its
+// index. Most lines name one type to three, mapped and sorted in registers,
+// where storing them to sort them again costs more than they, and too few
+// for a vector loop and the checks it needs. The numbers may be the room
+// itself: each is read before any is written.
+[[gnu::always_inline]] inline std::int32_t typesOfNumbers(const TypeList& types,
+                                                          std::span<const std::int32_t> numbers,
+                                                          std::int32_t* room) {
+    const auto indexOf = [&](std::int32_t number) { return typeIndexOf(types, number); };
+    if (numbers.size() == 1) {
+        room[0] = indexOf(numbers[0]);
+        return 1;
+    }
+    if (numbers.size() == 2) {
+        const std::int32_t a = numbers[0];
+        const std::int32_t b = numbers[1];
+        room[0] = indexOf(std::max(a, b));
+        room[1] = indexOf(std::min(a, b));
+        return a == b ? 1 : 2;
+    }
+    if (numbers.size() == 3) {
+        const std::int32_t a = numbers[0];
+        const std::int32_t b = numbers[1];
+        const std::int32_t c = numbers[2];
+        const std::int32_t high = std::max({a, b, c});
+        const std::int32_t middle = std::clamp(c, std::min(a, b), std::max(a, b));
+        const std::int32_t low = std::min({a, b, c});
+        std::int32_t kept = 0;
+        room[kept++] = indexOf(high);
+        if (middle != high) room[kept++] = indexOf(middle);
+        if (low != middle) room[kept++] = indexOf(low);
+        return kept;
+    }
+    std::transform(numbers.begin(), numbers.end(), room, indexOf);
+    return sortMany(room, static_cast<std::int32_t>(numbers.size()));
+}
+
 Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, const char*& copy) {
     char* block = nullptr;
     if (Status status = trackedArray(blocks, static_cast<std::int64_t>(length) + 1, nullptr, block);
@@ -195,26 +233,8 @@ namespace {
     // A line declares one type for each name it holds.
     const auto declared = static_cast<std::int32_t>(numbers.size());
     if (declared < 1) return failure({messages::kNoTypes, messages::kItWentWrong});
-    // The higher a name's number, the lower its index. Most lines name one
-    // type to three, too few for a vector loop and the checks it needs. The
-    // numbers may be the room itself: each is read before any is written.
-    if (declared <= 2) {
-        const std::int32_t last = typeIndexOf(types, numbers.back());
-        room[0] = typeIndexOf(types, numbers.front());
-        room[declared - 1] = last;
-    } else if (declared == 3) {
-        const std::int32_t first = typeIndexOf(types, numbers[0]);
-        const std::int32_t middle = typeIndexOf(types, numbers[1]);
-        const std::int32_t last = typeIndexOf(types, numbers[2]);
-        room[0] = first;
-        room[1] = middle;
-        room[2] = last;
-    } else {
-        std::transform(numbers.begin(), numbers.end(), room,
-                       [&](std::int32_t number) { return typeIndexOf(types, number); });
-    }
     noun.types = room;
-    noun.typeCount = sortDistinct(room, declared);
+    noun.typeCount = typesOfNumbers(types, numbers, room);
     if (inPlace) {
         // A type name may run past the "(", so the line is cut only now.
         line[open] = '\0';
