@@ -14,67 +14,70 @@ namespace bardolex {
 
 namespace {
 
-// Which marker a "(" may begin, told by the byte after it, as an index into
-// kGenderMarkers; -1 for none. "(i" may begin "(it)" or "(i)", told apart by
-// the byte after that. A table, where a switch on the byte costs a jump.
-constexpr std::array<std::int8_t, 256> kCandidates = [] {
-    std::array<std::int8_t, 256> candidates{};
-    candidates.fill(-1);
-    candidates['h'] = 0;
-    candidates['s'] = 1;
-    candidates['i'] = 4;
-    candidates['t'] = 3;
-    candidates['w'] = 5;
-    return candidates;
-}();
-
-// `Roomy` where eight bytes from `open` may be read, which every marker fits.
-template <bool Roomy>
-[[gnu::always_inline]] inline int candidateAt(const char* open, std::size_t left) {
-    if (!Roomy && left <= 1) return -1;
-    const int candidate = kCandidates[static_cast<unsigned char>(open[1])];
-    return candidate == 4 && (Roomy || left > 2) && open[2] == 't' ? 2 : candidate;
-}
-
-// Each marker's bytes as a little-endian word, and the mask of its bytes.
+// A marker's bytes as a little-endian word, the mask of its bytes, and the
+// marker; the mask is 0 and the marker null where there is none.
 struct MarkerWord {
     std::uint64_t bytes;
     std::uint64_t mask;
+    const GenderMarker* marker;
 };
-constexpr std::array<MarkerWord, std::size(kGenderMarkers)> kMarkerWords = [] {
-    std::array<MarkerWord, std::size(kGenderMarkers)> words{};
-    for (std::size_t m = 0; m < words.size(); ++m) {
-        const std::string_view marker = kGenderMarkers[m].marker;
-        for (std::size_t i = 0; i < marker.size(); ++i) {
-            words[m].bytes |= std::uint64_t{static_cast<unsigned char>(marker[i])} << (8 * i);
-            words[m].mask |= std::uint64_t{0xFF} << (8 * i);
+
+constexpr MarkerWord wordOf(const GenderMarker& marker) {
+    MarkerWord word{0, 0, &marker};
+    for (std::size_t i = 0; i < marker.marker.size(); ++i) {
+        word.bytes |= std::uint64_t{static_cast<unsigned char>(marker.marker[i])} << (8 * i);
+        word.mask |= std::uint64_t{0xFF} << (8 * i);
+    }
+    return word;
+}
+
+// The marker that a "(" may begin, by the byte after it: one load, where a
+// table of indices into a table of words costs two. "(i" may begin "(it)" or
+// "(i)", told apart by the byte after that: "(i)" is the row's, "(it)" kIt's.
+constexpr std::array<MarkerWord, 256> kMarkerAfter = [] {
+    std::array<MarkerWord, 256> words{};
+    for (const GenderMarker& marker : kGenderMarkers) {
+        if (marker.marker != "(it)") {
+            words[static_cast<unsigned char>(marker.marker[1])] = wordOf(marker);
         }
     }
     return words;
 }();
+constexpr MarkerWord kIt = wordOf(kGenderMarkers[2]);
+static_assert(kGenderMarkers[2].marker == "(it)");
+
+// The word of the marker that may begin at `open`, a "(" with `left` bytes
+// of the line from it; its mask is 0 where none may. `Roomy` where eight
+// bytes from `open` may be read, which every marker fits.
+template <bool Roomy>
+[[gnu::always_inline]] inline const MarkerWord& candidateAt(const char* open, std::size_t left) {
+    if (!Roomy && left <= 1) return kMarkerAfter[0];
+    const unsigned char after = static_cast<unsigned char>(open[1]);
+    if (after == 'i' && (Roomy || left > 2) && open[2] == 't') return kIt;
+    return kMarkerAfter[after];
+}
 
 // The marker that begins at `open`, a "(" with `left` bytes of the line from
 // it, or null. Where eight bytes may be read from there, the marker's bytes
 // are compared as one word; `Roomy` where they always may, whatever `left`.
 template <bool Roomy = false>
 [[gnu::always_inline]] inline const GenderMarker* markerAt(const char* open, std::size_t left) {
-    const int candidate = candidateAt<Roomy>(open, left);
-    if (candidate < 0) return nullptr;
-    const GenderMarker* marker = &kGenderMarkers[candidate];
+    const MarkerWord& want = candidateAt<Roomy>(open, left);
     if constexpr (std::endian::native == std::endian::little) {
         if (Roomy || left >= 8) {
             std::uint64_t word;
             std::memcpy(&word, open, sizeof word);
-            const MarkerWord& want = kMarkerWords[static_cast<std::size_t>(candidate)];
-            return (word & want.mask) == want.bytes ? marker : nullptr;
+            // The row of no marker matches every word, and gives null.
+            return (word & want.mask) == want.bytes ? want.marker : nullptr;
         }
     }
-    const std::string_view text = marker->marker;
+    if (want.marker == nullptr) return nullptr;
+    const std::string_view text = want.marker->marker;
     if (left < text.size()) return nullptr;
     for (std::size_t i = 2; i < text.size(); ++i) {
         if (open[i] != text[i]) return nullptr;
     }
-    return marker;
+    return want.marker;
 }
 
 // Of a line's markers so far and the next one, the one that sets its gender:
