@@ -130,7 +130,7 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
 }
 
 // The distinct types of a line's names, from their `numbers`, in order
-// into `room`; returns how many. The higher a name's number, the lower its
+// into `room`; returns how many, 0 for a line of none. The higher a name's number, the lower its
 // index. Most lines name one type to three, mapped and sorted in registers,
 // where storing them to sort them again costs more than they, and too few
 // for a vector loop and the checks it needs. The numbers may be the room
@@ -139,32 +139,36 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
                                                           std::span<const std::int32_t> numbers,
                                                           std::int32_t* room) {
     const auto indexOf = [&](std::int32_t number) { return typeIndexOf(types, number); };
-    if (numbers.size() == 1) {
-        room[0] = indexOf(numbers[0]);
-        return 1;
+    switch (numbers.size()) {
+        case 0:
+            return 0;
+        case 1:
+            room[0] = indexOf(numbers[0]);
+            return 1;
+        case 2: {
+            const std::int32_t a = numbers[0];
+            const std::int32_t b = numbers[1];
+            room[0] = indexOf(std::max(a, b));
+            room[1] = indexOf(std::min(a, b));
+            return a == b ? 1 : 2;
+        }
+        case 3: {
+            const std::int32_t a = numbers[0];
+            const std::int32_t b = numbers[1];
+            const std::int32_t c = numbers[2];
+            const std::int32_t high = std::max({a, b, c});
+            const std::int32_t middle = std::clamp(c, std::min(a, b), std::max(a, b));
+            const std::int32_t low = std::min({a, b, c});
+            std::int32_t kept = 0;
+            room[kept++] = indexOf(high);
+            if (middle != high) room[kept++] = indexOf(middle);
+            if (low != middle) room[kept++] = indexOf(low);
+            return kept;
+        }
+        default:
+            std::transform(numbers.begin(), numbers.end(), room, indexOf);
+            return sortMany(room, static_cast<std::int32_t>(numbers.size()));
     }
-    if (numbers.size() == 2) {
-        const std::int32_t a = numbers[0];
-        const std::int32_t b = numbers[1];
-        room[0] = indexOf(std::max(a, b));
-        room[1] = indexOf(std::min(a, b));
-        return a == b ? 1 : 2;
-    }
-    if (numbers.size() == 3) {
-        const std::int32_t a = numbers[0];
-        const std::int32_t b = numbers[1];
-        const std::int32_t c = numbers[2];
-        const std::int32_t high = std::max({a, b, c});
-        const std::int32_t middle = std::clamp(c, std::min(a, b), std::max(a, b));
-        const std::int32_t low = std::min({a, b, c});
-        std::int32_t kept = 0;
-        room[kept++] = indexOf(high);
-        if (middle != high) room[kept++] = indexOf(middle);
-        if (low != middle) room[kept++] = indexOf(low);
-        return kept;
-    }
-    std::transform(numbers.begin(), numbers.end(), room, indexOf);
-    return sortMany(room, static_cast<std::int32_t>(numbers.size()));
 }
 
 Status copyPrefix(BlockRegistry& blocks, const char* text, std::size_t length, const char*& copy) {
@@ -234,10 +238,9 @@ namespace {
         if (Status status = copyPrefix(blocks, line, open, noun.text); !status.ok()) return status;
     }
     // A line declares one type for each name it holds.
-    const auto declared = static_cast<std::int32_t>(numbers.size());
-    if (declared < 1) return failure({messages::kNoTypes, messages::kItWentWrong});
     noun.types = room;
     noun.typeCount = typesOfNumbers(types, numbers, room);
+    if (noun.typeCount == 0) return failure({messages::kNoTypes, messages::kItWentWrong});
     if (inPlace) {
         // A type name may run past the "(", so the line is cut only now.
         line[open] = '\0';
