@@ -15,6 +15,21 @@
 
 namespace bardolex {
 
+// The place of the lowest bit set in `bits`, which must not be 0. The walks
+// take it for every byte they stop at. On x86-64 it is the instruction
+// alone: its 64-bit result is an index as it stands, where compilers widen
+// the int of std::countr_zero, and they also zero its register first for
+// the processors before 2015 that waited on the register's old value.
+[[gnu::always_inline]] inline std::size_t lowestSet(std::uint64_t bits) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    std::uint64_t place;
+    asm("tzcnt %1, %0" : "=r"(place) : "r"(bits) : "cc");
+    return place;
+#else
+    return static_cast<std::size_t>(std::countr_zero(bits));
+#endif
+}
+
 // The first `byte` of text[from, size), or `text.size()`. Eight bytes at a
 // time while eight are left, then one at a time.
 inline std::size_t findByte(std::string_view text, std::size_t from, char byte) {
@@ -28,7 +43,7 @@ inline std::size_t findByte(std::string_view text, std::size_t from, char byte) 
             word ^= pattern;
             // The lowest byte flagged is the first match exactly.
             const std::uint64_t found = (word - kLow) & ~word & kHigh;
-            if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+            if (found != 0) return from + lowestSet(found) / 8;
         }
     }
     while (from < text.size() && text[from] != byte) ++from;

@@ -53,7 +53,7 @@ class LineMover {
             // The copy may land on the step itself.
             moveStep(kept_ + (step_ - start_), step_);
             for (std::uint64_t left = feeds; left != 0; left &= left - 1) {
-                endLine(step_ + std::countr_zero(left), step_ + kStep, decide);
+                endLine(step_ + lowestSet(left), step_ + kStep, decide);
             }
         }
         // The last bytes, fewer than a step, one feed at a time.

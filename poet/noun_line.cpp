@@ -196,7 +196,7 @@ const GenderMarker* findGenderMarker(std::string_view line) {
         std::uint32_t opens =
             left >= 32 ? wideByteMask(step, '(') : shortWideByteMask(step, left, '(');
         for (; opens != 0; opens &= opens - 1) {
-            const char* open = step + std::countr_zero(opens);
+            const char* open = step + lowestSet(opens);
             const auto rest = static_cast<std::size_t>(end - open);
             found = better(found, markerAt(open, rest));
         }
@@ -276,7 +276,7 @@ Status parseLines(BlockRegistry& blocks, LineTable table, std::int32_t first, st
     // False once the walk is over: the last line ended, or failed.
     const auto takeEvents = [&]<bool Roomy>(char* at, std::uint64_t events) {
         for (; events != 0; events &= events - 1) {
-            char* const where = at + std::countr_zero(events);
+            char* const where = at + lowestSet(events);
             if (*where == '(') {
                 if (open == nullptr) open = where;
                 const auto rest = static_cast<std::size_t>(readable - where);

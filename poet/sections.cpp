@@ -199,7 +199,7 @@ Status completeTemplates(BlockRegistry& blocks, Poet& poet, const char* readable
         std::uint64_t events =
             stepEitherMask(at, static_cast<std::size_t>(readable - at), '*', '\0');
         for (; events != 0; events &= events - 1) {
-            const char* const where = at + std::countr_zero(events);
+            const char* const where = at + lowestSet(events);
             if (*where == '*') {
                 // A "*" with fewer than three bytes after it meets the NUL
                 // before a match, so the bytes compared are always the line's.

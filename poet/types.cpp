@@ -529,7 +529,7 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     // False once a block was refused.
     const auto takeEvents = [&]<bool Roomy>(char* at, std::uint64_t events) {
         for (; events != 0; events &= events - 1) {
-            char* const where = at + std::countr_zero(events);
+            char* const where = at + lowestSet(events);
             if (*where == '/') {
                 if (open != nullptr &&
                     !discoverName<Roomy>(

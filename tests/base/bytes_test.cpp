@@ -13,6 +13,17 @@ namespace {
 
 // The byte at every place of texts shorter and longer than a word, and
 // texts without it, from every starting place.
+// Every place, whatever the bits above it.
+TEST(LowestSetTest, FindsTheLowestBitAtEveryPlace) {
+    for (std::size_t place = 0; place < 64; ++place) {
+        const std::uint64_t bit = std::uint64_t{1} << place;
+        for (const std::uint64_t above :
+             {std::uint64_t{0}, ~std::uint64_t{0}, 0x8000000000000000u}) {
+            EXPECT_EQ(lowestSet(bit | (above & ~(bit - 1))), place) << place << " " << above;
+        }
+    }
+}
+
 TEST(FindByteTest, FindsTheFirstFromWhereItStarts) {
     for (std::size_t size = 0; size <= 20; ++size) {
         for (std::size_t at = 0; at <= size; ++at) {
