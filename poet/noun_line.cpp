@@ -156,9 +156,11 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
             const std::int32_t a = numbers[0];
             const std::int32_t b = numbers[1];
             const std::int32_t c = numbers[2];
-            const std::int32_t high = std::max({a, b, c});
-            const std::int32_t middle = std::clamp(c, std::min(a, b), std::max(a, b));
-            const std::int32_t low = std::min({a, b, c});
+            const std::int32_t lower = std::min(a, b);
+            const std::int32_t higher = std::max(a, b);
+            const std::int32_t high = std::max(higher, c);
+            const std::int32_t middle = std::clamp(c, lower, higher);
+            const std::int32_t low = std::min(lower, c);
             std::int32_t kept = 0;
             room[kept++] = indexOf(high);
             if (middle != high) room[kept++] = indexOf(middle);
