@@ -5,9 +5,32 @@
 #include <span>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace bardolex {
 
 namespace {
+
+// A room of zeros for `count` lengths, or null. A large one is fresh pages
+// of the system's, zeros that no one wrote and that take no memory until
+// poems fill them: calloc writes every byte of a room it takes from the
+// heap, as it does once the heap's threshold for mapping has grown past it.
+KeptLength* zeroedRoom(std::size_t count, std::size_t& mapped) {
+    mapped = 0;
+#if defined(__linux__)
+    constexpr std::size_t kMappedRoom = std::size_t{128} << 10;
+    if (const std::size_t bytes = count * sizeof(KeptLength); bytes >= kMappedRoom) {
+        void* room =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room == MAP_FAILED) return nullptr;
+        mapped = bytes;
+        return static_cast<KeptLength*>(room);
+    }
+#endif
+    return static_cast<KeptLength*>(std::calloc(count, sizeof(KeptLength)));
+}
 
 std::size_t qualityCount(const Poet& poet) {
     std::size_t count = 0;
@@ -25,12 +48,23 @@ std::size_t textCount(const Poet& poet) {
            qualityCount(poet);
 }
 
+void FreeLengths::operator()(KeptLength* room) const {
+#if defined(__linux__)
+    if (mapped != 0) {
+        munmap(room, mapped);
+        return;
+    }
+#endif
+    std::free(room);
+}
+
 bool keepTextLengths(const Poet& poet, TextLengthRoom& kept) {
     kept = TextLengthRoom{};
     const auto types = static_cast<std::size_t>(poet.typeCount);
     // Every length starts as 0, not measured. A Poet holds at least one text.
-    std::unique_ptr<KeptLength[], FreeLengths> room(
-        static_cast<KeptLength*>(std::calloc(textCount(poet), sizeof(KeptLength))));
+    std::size_t mapped = 0;
+    KeptLength* const zeros = zeroedRoom(textCount(poet), mapped);
+    std::unique_ptr<KeptLength[], FreeLengths> room(zeros, FreeLengths{mapped});
     std::unique_ptr<std::int32_t[]> starts(new (std::nothrow) std::int32_t[types]);
     if (room == nullptr || starts == nullptr) return false;
     KeptLength* next = room.get();

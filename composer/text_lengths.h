@@ -17,7 +17,7 @@ namespace bardolex {
 // Threads that share a Poet share its lengths: whichever measures a text
 // first stores its length, always the same value, so relaxed atomics are
 // enough. One holds the length plus one, and 0 until the text is measured:
-// a room of them starts as zeros, which the heap gives without writing
+// a room of them starts as zeros, which the system gives without writing
 // them, so that a large file's room takes no memory until poems need it.
 using KeptLength = std::int32_t;
 
@@ -34,9 +34,11 @@ struct TextLengths {
 // How many texts `poet` holds, one length each.
 std::size_t textCount(const Poet& poet);
 
-// Gives back a room of lengths, which comes from calloc.
+// Gives back a room of lengths: one mapped from the system, of `mapped`
+// bytes, or else one from calloc.
 struct FreeLengths {
-    void operator()(KeptLength* room) const { std::free(room); }
+    std::size_t mapped = 0;
+    void operator()(KeptLength* room) const;
 };
 
 // The lengths of one poet's texts with the room that holds them, for a

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -356,48 +358,67 @@ TEST(ComposeTest, ANounLongerThanItsBufferGrowsIt) {
     releaseAll(blocks);
 }
 
-// Poems from the bundled vocabulary, whose types hold qualities of their
-// own, with the lengths of its texts kept from poem to poem: they change no
-// byte, and each length kept is its text's.
-TEST(ComposeTest, KeptLengthsAreTheTextsLengthsAndChangeNoPoem) {
-    BlockRegistry blocks;
-    const Poet& poet = loadText(blocks, sourceFile("poet.txt"));
-    VerbIndex index{};
-    ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
-    TextLengthRoom kept;
-    ASSERT_TRUE(keepTextLengths(poet, kept));
-    const PoemShape shape{6, 40};
-    for (std::uint32_t seedValue = 0; seedValue < 300; ++seedValue) {
-        ASSERT_EQ(composeOnce(poet, &index, shape, seedValue, &kept.lengths).poem,
-                  composeOnce(poet, &index, shape, seedValue).poem)
-            << "seed " << seedValue;
-    }
+// Many nouns, so that the room of lengths is large enough to be fresh pages
+// of the system's rather than the heap's.
+std::string manyNouns() {
+    std::string text = "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n&NOUNS\n";
+    for (int i = 0; i < 40000; ++i)
+        text += i % 2 == 0 ? "the king(he) /person/\n" : "a rose(it) /person/\n";
+    return text +
+           "&ENDNOUNS\n&VERBS\n/person/person/\n*sub loves *obj\n&ENDVERBS\n"
+           "&QUALITIES\n&ENDQUALITIES\n";
+}
 
-    const TextLengths& lengths = kept.lengths;
-    std::size_t measured = 0;
-    const auto check = [&](KeptLength length, const char* text) {
-        if (length == 0) return;
-        ++measured;
-        EXPECT_EQ(static_cast<std::size_t>(length - 1), std::strlen(text)) << text;
-    };
-    for (std::int32_t i = 0; i < poet.exclamationCount; ++i)
-        check(lengths.exclamations[i], poet.exclamations[i]);
-    for (std::int32_t i = 0; i < poet.nounCount; ++i) check(lengths.nouns[i], poet.nouns[i].text);
-    for (std::int32_t i = 0; i < poet.verbCount; ++i) check(lengths.verbs[i], poet.verbs[i].text);
-    std::int32_t qualities = 0;
-    for (std::int32_t type = 0; type < poet.typeCount; ++type) {
-        EXPECT_EQ(lengths.qualityStarts[type], qualities);
-        for (std::int32_t i = 0; i < poet.types[type].qualityCount; ++i) {
-            check(lengths.qualities[qualities + i], poet.types[type].qualities[i].text);
+// Poems from the bundled vocabulary, whose types hold qualities of their
+// own, and from one of many nouns, with the lengths of its texts kept from
+// poem to poem: they start unmeasured, change no byte, and each length kept
+// is its text's.
+TEST(ComposeTest, KeptLengthsAreTheTextsLengthsAndChangeNoPoem) {
+    for (const std::string& text : {sourceFile("poet.txt"), manyNouns()}) {
+        BlockRegistry blocks;
+        const Poet& poet = loadText(blocks, text);
+        VerbIndex index{};
+        ASSERT_EQ(rendered(indexVerbs(blocks, poet, index)), "");
+        TextLengthRoom kept;
+        ASSERT_TRUE(keepTextLengths(poet, kept));
+        const std::span<const KeptLength> room(kept.room.get(), textCount(poet));
+        EXPECT_TRUE(
+            std::all_of(room.begin(), room.end(), [](KeptLength length) { return length == 0; }));
+        const PoemShape shape{6, 40};
+        for (std::uint32_t seedValue = 0; seedValue < 300; ++seedValue) {
+            ASSERT_EQ(composeOnce(poet, &index, shape, seedValue, &kept.lengths).poem,
+                      composeOnce(poet, &index, shape, seedValue).poem)
+                << "seed " << seedValue;
         }
-        qualities += poet.types[type].qualityCount;
+
+        const TextLengths& lengths = kept.lengths;
+        std::size_t measured = 0;
+        const auto check = [&](KeptLength length, const char* text) {
+            if (length == 0) return;
+            ++measured;
+            EXPECT_EQ(static_cast<std::size_t>(length - 1), std::strlen(text)) << text;
+        };
+        for (std::int32_t i = 0; i < poet.exclamationCount; ++i)
+            check(lengths.exclamations[i], poet.exclamations[i]);
+        for (std::int32_t i = 0; i < poet.nounCount; ++i)
+            check(lengths.nouns[i], poet.nouns[i].text);
+        for (std::int32_t i = 0; i < poet.verbCount; ++i)
+            check(lengths.verbs[i], poet.verbs[i].text);
+        std::int32_t qualities = 0;
+        for (std::int32_t type = 0; type < poet.typeCount; ++type) {
+            EXPECT_EQ(lengths.qualityStarts[type], qualities);
+            for (std::int32_t i = 0; i < poet.types[type].qualityCount; ++i) {
+                check(lengths.qualities[qualities + i], poet.types[type].qualities[i].text);
+            }
+            qualities += poet.types[type].qualityCount;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(poet.exclamationCount + poet.nounCount + poet.verbCount +
+                                           qualities),
+                  textCount(poet));
+        // The poems measured most of the verbs.
+        EXPECT_GT(measured, static_cast<std::size_t>(poet.verbCount) / 2);
+        releaseAll(blocks);
     }
-    EXPECT_EQ(static_cast<std::size_t>(poet.exclamationCount + poet.nounCount + poet.verbCount +
-                                       qualities),
-              textCount(poet));
-    // The poems measured most of the verbs.
-    EXPECT_GT(measured, static_cast<std::size_t>(poet.verbCount) / 2);
-    releaseAll(blocks);
 }
 
 }  // namespace
