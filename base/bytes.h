@@ -150,7 +150,11 @@ template <std::size_t Room, typename Char, typename Take>
 [[gnu::always_inline]] inline void walkSteps(Char* at, const char* limit, char one, char other,
                                              Take& take) {
     bool walking = true;
-    for (; walking && static_cast<std::size_t>(limit - at) >= 64 + Room; at += 64) {
+    // Where fewer than a step and its room are left: the walk compares its
+    // place with it, where it would measure what is left at every step.
+    const auto bytes = static_cast<std::size_t>(limit - at);
+    Char* const roomyEnd = at + (bytes >= 64 + Room ? (bytes - Room) / 64 * 64 : 0);
+    for (; walking && at != roomyEnd; at += 64) {
         walking = take.template operator()<true>(at, stepEitherMask(at, 64, one, other));
     }
     for (; walking && at < limit; at += 64) {
