@@ -133,9 +133,9 @@ class LineMover {
 };
 
 // One pass moves every line worth keeping to the front, its trailing blanks
-// dropped and its line feed turned into a NUL; returns what is kept, all
-// but what may be read, which the caller knows. `numbered` (if `Numbered`) learns where they came
-// from: a pass of its own for each, with nothing to ask at each line.
+// dropped and its line feed turned into a NUL; returns what is kept.
+// `numbered` (if `Numbered`) learns where they came from: a pass of its own
+// for each, with nothing to ask at each line.
 template <bool Numbered>
 KeptText keepLines(char* text, std::size_t length, const LineNumbers* numbered) {
     std::int32_t count = 0;    // the lines kept
@@ -173,7 +173,7 @@ KeptText keepLines(char* text, std::size_t length, const LineNumbers* numbered) 
     tellRun();
     char* const lastEnd = last.line + (keepLast ? last.length : 0);
     *lastEnd = '\0';
-    return KeptText{count + 1, 0, static_cast<std::size_t>(lastEnd - text)};
+    return KeptText{count + 1, static_cast<std::size_t>(lastEnd - text)};
 }
 
 Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, LineTable& table) {
@@ -188,12 +188,9 @@ Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, L
 }  // namespace
 
 KeptText applyTextRules(char* text, const LineNumbers* numbered) {
-    const std::size_t readable = std::strlen(text) + 1;
-    const std::size_t length = deleteCarriageReturns(text, readable - 1);
-    KeptText kept = numbered != nullptr ? keepLines<true>(text, length, numbered)
-                                        : keepLines<false>(text, length, nullptr);
-    kept.readable = readable;
-    return kept;
+    const std::size_t length = deleteCarriageReturns(text, std::strlen(text));
+    return numbered != nullptr ? keepLines<true>(text, length, numbered)
+                               : keepLines<false>(text, length, nullptr);
 }
 
 Status newLineTable(BlockRegistry& blocks, std::int32_t count, LineTable& table) {

@@ -56,11 +56,9 @@ Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbe
 
 // What the text rules leave of a text: `count` lines, the first at the
 // text's first byte, each right after the NUL of the one before; the last
-// one's NUL `lastEnd` bytes from the first. `readable` bytes from the first
-// may still be read: the text up to its first NUL as it was, and that NUL.
+// one's NUL `lastEnd` bytes from the first.
 struct KeptText {
     std::int32_t count;
-    std::size_t readable;
     std::size_t lastEnd;
 };
 

@@ -130,11 +130,11 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
 }
 
 // The distinct types of a line's names, from their `numbers`, in order
-// into `room`; returns how many, 0 for a line of none. The higher a name's number, the lower its
-// index. Most lines name one type to three, mapped and sorted in registers,
-// where storing them to sort them again costs more than they, and too few
-// for a vector loop and the checks it needs. The numbers may be the room
-// itself: each is read before any is written.
+// into `room`; returns how many, 0 for a line of none. The higher a name's
+// number, the lower its index. Most lines name one type to three, mapped
+// and sorted in registers, where storing them to sort them again costs more
+// than they, and too few for a vector loop and the checks it needs. The
+// numbers may be the room itself: each is read before any is written.
 [[gnu::always_inline]] inline std::int32_t typesOfNumbers(const TypeList& types,
                                                           std::span<const std::int32_t> numbers,
                                                           std::int32_t* room) {

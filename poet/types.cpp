@@ -505,7 +505,7 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     state.readNumbers(names);
     state.loneSlashLines = names.loneSlashLines;
     // The walk ends before the last line's NUL, so that no line's end asks
-    // whether it was the last; the bytes after it may still be read.
+    // whether it was the last.
     const char* const lastEnd = text + kept.lastEnd;
     // Copies, as in the noun lines' loop: the stores through the references
     // would make the compiler read them again for every line.
