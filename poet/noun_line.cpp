@@ -87,8 +87,9 @@ template <bool Roomy = false>
     return next != nullptr && (best == nullptr || next < best) ? next : best;
 }
 
-// `sortDistinct` of four names or more.
-std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
+// Sorts `types[0, count)` and drops repeats; returns how many are left. A
+// line holds few names, too few for std::sort to pay for its set-up.
+std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
     constexpr std::int32_t kFew = 16;
     if (count > kFew) {
         std::sort(types, types + count);
@@ -101,32 +102,6 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
         }
     }
     return static_cast<std::int32_t>(std::unique(types, types + count) - types);
-}
-
-// Sorts `types[0, count)` and drops repeats; returns how many are left. A line
-// holds a few names, too few for std::sort to pay for its set-up; up to three
-// are sorted inline in the walk, where a call costs more than they.
-[[gnu::always_inline]] inline std::int32_t sortDistinct(std::int32_t* types, std::int32_t count) {
-    // Most lines name one type or two.
-    if (count == 1) return 1;
-    if (count == 2) {
-        if (types[0] == types[1]) return 1;
-        if (types[0] > types[1]) std::swap(types[0], types[1]);
-        return 2;
-    }
-    if (count == 3) {
-        std::int32_t low = std::min(types[0], types[1]);
-        std::int32_t high = std::max(types[0], types[1]);
-        const std::int32_t mid = std::clamp(types[2], low, high);
-        low = std::min(low, types[2]);
-        high = std::max(high, types[2]);
-        std::int32_t kept = 0;
-        types[kept++] = low;
-        if (mid != low) types[kept++] = mid;
-        if (high != mid) types[kept++] = high;
-        return kept;
-    }
-    return sortMany(types, count);
 }
 
 // The distinct types of a line's names, from their `numbers`, in order
@@ -169,7 +144,7 @@ std::int32_t sortMany(std::int32_t* types, std::int32_t count) {
         }
         default:
             std::transform(numbers.begin(), numbers.end(), room, indexOf);
-            return sortMany(room, static_cast<std::int32_t>(numbers.size()));
+            return sortDistinct(room, static_cast<std::int32_t>(numbers.size()));
     }
 }
 

@@ -252,10 +252,8 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
         if (!failed.ok()) return;
         if (!isHeader) {
             poet.verbs[made++] = Verb{line, header.subjectType, header.objectType};
-        } else if (Status status = checkVerbHeader(line,
-                                                   std::span(names.found + names.starts[index],
-                                                             names.found + names.starts[index + 1]),
-                                                   types, poet, header);
+        } else if (Status status =
+                       checkVerbHeader(line, namesOn(names, index), types, poet, header);
                    !status.ok()) {
             failed = status;
         } else {
@@ -276,9 +274,8 @@ Status readVerbs(BlockRegistry& blocks, LineTable table, Section section, const 
 [[gnu::noinline]] std::int32_t typeOfLine(LineTable table, const LineNames& names,
                                           const TypeList& types, std::int32_t index) {
     const char* const line = table.lines[index];
-    const std::int32_t first = names.starts[index];
-    if (names.starts[index + 1] - first != 1 || line[0] != '/') return -1;
-    const std::int32_t number = names.found[first];
+    if (nameCountOn(names, index) != 1 || line[0] != '/') return -1;
+    const std::int32_t number = namesOn(names, index)[0];
     return line[types.entries[number - 1].length] == '\0' ? typeIndexOf(types, number) : -1;
 }
 
@@ -333,9 +330,8 @@ std::int32_t countTemplates(LineTable table, const LineNames* names, Section sec
     if (namesTellHeaders(names)) {
         // A line without a name is a template: one pass over where each
         // line's names start, which the compiler takes several at a time.
-        const std::int32_t* const starts = names->starts;
         for (std::int32_t index = section.start + 1; index < section.end; ++index) {
-            templates += starts[index + 1] == starts[index];
+            templates += nameCountOn(*names, index) == 0;
         }
         return templates;
     }

@@ -52,7 +52,7 @@ inline bool namesTellHeaders(const LineNames* names) {
 
 // `isVerbHeader` of line `index` of `table`, from `names` where they tell it.
 inline bool isVerbHeaderAt(LineTable table, const LineNames* names, std::int32_t index) {
-    if (namesTellHeaders(names)) return names->starts[index + 1] != names->starts[index];
+    if (namesTellHeaders(names)) return nameCountOn(*names, index) != 0;
     return isVerbHeader(table.lines[index]);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -76,6 +77,16 @@ struct LineNames {
     // none, a line holds a "/" exactly when it holds a name.
     std::int32_t loneSlashLines;
 };
+
+// How many names discovery met on line `index`.
+inline std::int32_t nameCountOn(const LineNames& names, std::int32_t index) {
+    return names.starts[index + 1] - names.starts[index];
+}
+
+// The numbers of those names, in order.
+inline std::span<const std::int32_t> namesOn(const LineNames& names, std::int32_t index) {
+    return {names.found + names.starts[index], names.found + names.starts[index + 1]};
+}
 
 // The table of `text`'s prepared lines (as `prepareLines`), with every type
 // name discovered in the same walk: `types` finished, `names` holding each

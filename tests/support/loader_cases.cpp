@@ -12,6 +12,12 @@ const std::string kNouns = "&NOUNS\nthe king(he) /person/\nthe rose(it) /thing/\
 const std::string kVerbs = "&VERBS\n/person/thing/\n*sub loves *obj\n&ENDVERBS\n";
 const std::string kQualities = "&QUALITIES\n/person/\nheart(it) /thing/\n&ENDQUALITIES\n";
 
+// The small vocabulary with its quality line under `header` in place of "/person/".
+std::string withQualityHeader(const std::string& header) {
+    return kExclamations + kNouns + kVerbs + "&QUALITIES\n" + header +
+           "\nheart(it) /thing/\n&ENDQUALITIES\n";
+}
+
 // The loader's own failures end with this line ...
 const std::string kNotLoaded = "Couldnt load poet\n";
 // ... a noun line or quality line that cannot be parsed with this one ...
@@ -158,21 +164,16 @@ const LoaderCase kCases[] = {
     {"the first qualities body line holds a (",
      kExclamations + kNouns + kVerbs + "&QUALITIES\nheart(it) /thing/\n&ENDQUALITIES\n",
      "Corrupt quality data\n" + kNotLoaded, ""},
-    {"a quality header written without its slashes",
-     kExclamations + kNouns + kVerbs + "&QUALITIES\nperson\nheart(it) /thing/\n&ENDQUALITIES\n",
+    // Only a header that is a type's name, whole, names a type.
+    {"a quality header written without its slashes", withQualityHeader("person"),
      "Failed to find type\n" + kNotLoaded, ""},
-    {"a quality header of a type name and more",
-     kExclamations + kNouns + kVerbs + "&QUALITIES\n/person/ x\nheart(it) /thing/\n&ENDQUALITIES\n",
+    {"a quality header of a type name and more", withQualityHeader("/person/ x"),
      "Failed to find type\n" + kNotLoaded, ""},
-    {"a quality header of two type names",
-     kExclamations + kNouns + kVerbs +
-         "&QUALITIES\n/person/thing/\nheart(it) /thing/\n&ENDQUALITIES\n",
+    {"a quality header of two type names", withQualityHeader("/person/thing/"),
      "Failed to find type\n" + kNotLoaded, ""},
-    {"a quality header with a blank before its type name",
-     kExclamations + kNouns + kVerbs + "&QUALITIES\n /person/\nheart(it) /thing/\n&ENDQUALITIES\n",
+    {"a quality header with a blank before its type name", withQualityHeader(" /person/"),
      "Failed to find type\n" + kNotLoaded, ""},
-    {"a quality header of a single slash",
-     kExclamations + kNouns + kVerbs + "&QUALITIES\n/person\nheart(it) /thing/\n&ENDQUALITIES\n",
+    {"a quality header of a single slash", withQualityHeader("/person"),
      "Failed to find type\n" + kNotLoaded, ""},
     {"a quality header right before &ENDQUALITIES",
      kExclamations + kNouns + kVerbs + "&QUALITIES\n/person/\n&ENDQUALITIES\n", kZeroBytes, ""},
