@@ -49,37 +49,39 @@ constexpr std::int64_t kLargestCarved = 0;
 constexpr std::int64_t kLargestCarved = 1024;
 #endif
 // A registry's chunks double from the first size to the last: a poem's
-// registry stays small, a large file's takes few heap requests.
+// registry stays small, a large file's takes few heap requests, and its
+// largest chunks lie on huge pages as large blocks do.
 constexpr std::size_t kFirstChunkBytes = std::size_t{1} << 13;
-constexpr std::size_t kLastChunkBytes = std::size_t{1} << 18;
+constexpr std::size_t kLastChunkBytes = std::size_t{1} << 23;
 
 AllocationCheck allocationCheck = nullptr;
 std::atomic<std::int64_t> heapBlocks{0};
 
 // A block this large (the text of a large file, its table of lines) is
 // touched from end to end: on huge pages, where the kernel gives them, it
-// takes one page fault for every 2 MiB rather than for every 4 KiB.
+// takes one page fault for every 2 MiB rather than for every 4 KiB. It is
+// asked for in whole huge pages from a huge page's start, so that neither
+// end is left on small pages; the bytes added are reserved, never touched.
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 constexpr std::size_t kHugeBlock = 2 * kHugePage;
 
-void onHugePages(void* memory, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(BARDOLEX_ADDRESS_SANITIZER)
+void* onHugePages(std::size_t bytes) {
+    const std::size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* memory = std::aligned_alloc(kHugePage, whole);
     // Advice only: a kernel without huge pages leaves the block as it is.
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)memory;
-    (void)bytes;
-#endif
+    if (memory != nullptr) ::madvise(memory, whole, MADV_HUGEPAGE);
+    return memory;
 }
+#else
+// A sanitizer watches the bytes past a block only if none are added.
+void* onHugePages(std::size_t bytes) { return std::malloc(bytes); }
+#endif
 
 void* heapAllocate(std::size_t bytes) {
-    void* memory = std::malloc(bytes);
+    void* memory = bytes >= kHugeBlock ? onHugePages(bytes) : std::malloc(bytes);
     if (memory == nullptr) return nullptr;
     heapBlocks.fetch_add(1, std::memory_order_relaxed);
-    if (bytes >= kHugeBlock) onHugePages(memory, bytes);
     return memory;
 }
 
