@@ -235,6 +235,22 @@ void findLines(LineTable table, std::span<const char* const> texts, std::span<st
     for (; i < table.count && missing > 0; ++i) look(i);
 }
 
+void findLines(LineTable table, const AmpersandLines& marked, std::span<const char* const> texts,
+               std::span<std::int32_t> found) {
+    if (!marked.walked || marked.count > AmpersandLines::kRoom) {
+        findLines(table, texts, found);
+        return;
+    }
+    std::fill(found.begin(), found.end(), table.count);
+    for (const std::int32_t index : std::span(marked.lines, marked.count)) {
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            if (found[k] == table.count && std::strcmp(table.lines[index], texts[k]) == 0) {
+                found[k] = index;
+            }
+        }
+    }
+}
+
 std::int32_t findLine(LineTable table, const char* text) {
     std::int32_t found = table.count;
     findLines(table, std::span(&text, 1), std::span(&found, 1));

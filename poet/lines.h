@@ -71,11 +71,33 @@ KeptText applyTextRules(char* text, const LineNumbers* numbered);
 // ("Trouble allocating memory for poet file\n" if refused).
 Status newLineTable(BlockRegistry& blocks, std::int32_t count, LineTable& table);
 
+// The lines of a table that begin with "&", as the walk that made the table
+// met them, so that a search for texts that begin so need not walk it: the
+// first kRoom of them in order, and how many there are. Zero-initialised it
+// was never walked, and tells nothing.
+struct AmpersandLines {
+    static constexpr std::int32_t kRoom = 16;
+    bool walked;
+    std::int32_t count;
+    std::int32_t lines[kRoom];
+};
+
+// Notes line `index`, which begins with "&", after every line noted before.
+inline void noteAmpersandLine(AmpersandLines& marked, std::int32_t index) {
+    if (marked.count < AmpersandLines::kRoom) marked.lines[marked.count] = index;
+    ++marked.count;
+}
+
 // The index of the first line equal to `text`, or `table.count` if none is.
 std::int32_t findLine(LineTable table, const char* text);
 
 // `findLine` for each of `texts` at once, in one walk over the table; `found`
 // has room for one index per text.
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found);
+
+// `findLines` for texts that all begin with "&", among the lines of `marked`
+// alone where it holds every line of `table` that begins so.
+void findLines(LineTable table, const AmpersandLines& marked, std::span<const char* const> texts,
+               std::span<std::int32_t> found);
 
 }  // namespace bardolex

@@ -31,15 +31,16 @@ struct SectionLines {
     Section qualities;
 };
 
-// One walk over the table for all eight keywords.
-SectionLines locateSections(LineTable table) {
+// One search for all eight keywords, among the lines that begin with "&"
+// where discovery met them all.
+SectionLines locateSections(LineTable table, const AmpersandLines& marked) {
     static constexpr const char* kKeywords[] = {
         kExclamationKeywords.start, kExclamationKeywords.end, kNounKeywords.start,
         kNounKeywords.end,          kVerbKeywords.start,      kVerbKeywords.end,
         kQualityKeywords.start,     kQualityKeywords.end,
     };
     std::int32_t found[std::size(kKeywords)];
-    findLines(table, kKeywords, found);
+    findLines(table, marked, kKeywords, found);
     return SectionLines{
         {found[0], found[1]}, {found[2], found[3]}, {found[4], found[5]}, {found[6], found[7]}};
 }
@@ -362,7 +363,7 @@ Status parseSections(BlockRegistry& blocks, LineTable table, const TypeList& typ
                      const LineNames& names, Poet& poet, const EntrySources* sources) {
     // Each section's keywords are checked just before it is read, so the
     // first problem in reading order is the one reported.
-    const SectionLines found = locateSections(table);
+    const SectionLines found = locateSections(table, names.ampersands);
     const NounLines how{nounLinesReadOnce(found), names};
     if (Status status = checkSection(table, found.exclamations, kExclamationKeywords);
         !status.ok()) {

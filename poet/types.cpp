@@ -513,6 +513,8 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     std::int32_t* const starts = names.starts;
     lines[0] = text;
     starts[0] = state.used;
+    AmpersandLines ampersands{true, 0, {}};
+    if (text[0] == '&') noteAmpersandLine(ampersands, 0);
     // The text is walked 64 bytes a step whatever its lines, and each step's
     // slashes and NULs are taken in order: a step per line would look at
     // most bytes twice, and test each line's end on its own. The byte itself
@@ -543,6 +545,10 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
             endLine();
             lines[++line] = where + 1;
             starts[line] = state.used;
+            // The walk ends before the last NUL: a line follows this one.
+            if (where[1] == '&') [[unlikely]] {
+                noteAmpersandLine(ampersands, static_cast<std::int32_t>(line));
+            }
         }
         return true;
     };
@@ -553,6 +559,7 @@ Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, T
     endLine();
     names.used = state.used;
     names.loneSlashLines = state.loneSlashLines;
+    names.ampersands = ampersands;
     table.count = count;
     starts[count] = names.used;
     return finishTypeNames(blocks, types);

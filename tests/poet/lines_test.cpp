@@ -103,6 +103,29 @@ TEST(FindLineTest, FindsTheFirstWholeEqualLine) {
     releaseAll(blocks);
 }
 
+TEST(FindLineTest, AmongTheLinesThatBeginWithAnAmpersand) {
+    std::string text = "&A\nx\n&B\n&A\n&C";
+    BlockRegistry blocks;
+    LineTable table{};
+    ASSERT_TRUE(prepareLines(blocks, text.data(), table).ok());
+    const char* const texts[] = {"&C", "&A", "&B", "&D"};
+    const auto found = [&](const AmpersandLines& marked) {
+        std::vector<std::int32_t> at(std::size(texts));
+        findLines(table, marked, texts, at);
+        return at;
+    };
+    const std::vector<std::int32_t> everywhere{4, 0, 2, table.count};
+    EXPECT_EQ(found(AmpersandLines{true, 4, {0, 2, 3, 4}}), everywhere);
+    // Only the lines noted are looked at, in their order.
+    EXPECT_EQ(found(AmpersandLines{true, 2, {3, 4}}),
+              (std::vector<std::int32_t>{4, 3, table.count, table.count}));
+    // A table that no walk noted, or with more lines than were kept, is
+    // searched whole.
+    EXPECT_EQ(found(AmpersandLines{}), everywhere);
+    EXPECT_EQ(found(AmpersandLines{true, AmpersandLines::kRoom + 1, {3}}), everywhere);
+    releaseAll(blocks);
+}
+
 TEST(PrepareNumberedLinesTest, EachPreparedLineKnowsItsOriginalLine) {
     struct Row {
         const char* name;

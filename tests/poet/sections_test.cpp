@@ -162,6 +162,24 @@ TEST(SectionsTest, BodiesTakeEveryLineBetweenTheirKeywords) {
               "quality /a/ \"s\" i /a/\n");
 }
 
+TEST(SectionsTest, KeywordsAreFoundPastManyLinesThatBeginWithAnAmpersand) {
+    // The keywords are looked for among the lines that begin with "&", of
+    // which discovery keeps the first few: past them, in the whole table.
+    for (const int exclamations : {1, 8, 9, 40}) {
+        std::string text = "&EXCLAMATIONS\n";
+        std::string model = "types /a/\n";
+        for (int i = 0; i < exclamations; ++i) {
+            text += "&oh" + std::to_string(i) + "\n";
+            model += "exclamation \"&oh" + std::to_string(i) + "\"\n";
+        }
+        text +=
+            "&ENDEXCLAMATIONS\n&NOUNS\nx(it) /a/\n&ENDNOUNS\n&VERBS\n/a/a/\n*sub is *obj\n"
+            "&ENDVERBS\n&QUALITIES\n&ENDQUALITIES";
+        model += "noun \"x\" it /a/\nverb \"*sub is *obj\" /a/ -> /a/\n";
+        EXPECT_EQ(described(text), model) << exclamations;
+    }
+}
+
 TEST(SectionsTest, ALineTwoSectionsReadIsTheSameForBoth) {
     // A noun's text is its line up to the "(": the line itself must not
     // lose the rest where another section reads it too.

@@ -255,6 +255,45 @@ TEST(PrepareAndDiscoverTest, LinesWithASingleSlashAreCounted) {
     releaseAll(blocks);
 }
 
+TEST(PrepareAndDiscoverTest, LinesThatBeginWithAnAmpersandAreNoted) {
+    struct Row {
+        std::string text;
+        std::int32_t count;
+        std::vector<std::int32_t> first;  // the lines noted, as many as there is room for
+    };
+    std::string many;
+    std::vector<std::int32_t> firstMany;
+    for (std::int32_t i = 0; i < 40; ++i) {
+        many += i % 2 == 0 ? "&x\n" : "x&\n";
+        if (i % 2 == 0 && firstMany.size() < AmpersandLines::kRoom) firstMany.push_back(i);
+    }
+    many += std::string(63, '&') + "\n&" + std::string(70, 'y') + "\n&";
+    const Row rows[] = {
+        {"&A\nx\n&B", 2, {0, 2}},
+        {"x\n&", 1, {1}},
+        {"x\n", 0, {}},
+        // Counted as the table counts: dropped lines take no index.
+        {"; &not a line\n\n&A\n &B\n\t\n&C /a/\n", 2, {0, 2}},
+        {many, 23, firstMany},
+    };
+    BlockRegistry blocks;
+    for (const Row& row : rows) {
+        std::string text = row.text;
+        TypeList types{};
+        LineNames names{};
+        LineTable table{};
+        ASSERT_TRUE(prepareAndDiscover(blocks, text.data(), table, types, names).ok());
+        const AmpersandLines& noted = names.ampersands;
+        EXPECT_TRUE(noted.walked);
+        EXPECT_EQ(noted.count, row.count) << row.text;
+        const auto kept = std::min(noted.count, AmpersandLines::kRoom);
+        EXPECT_EQ(std::vector<std::int32_t>(noted.lines, noted.lines + kept), row.first)
+            << row.text;
+        for (std::int32_t line : row.first) EXPECT_EQ(table.lines[line][0], '&');
+    }
+    releaseAll(blocks);
+}
+
 // The walk looks at 64 bytes of the text a step, wherever its lines begin:
 // shifted through every place in a step, lines and their names (short, long,
 // across a step, at a line's end, at the text's end) come out as a line at a
