@@ -74,7 +74,8 @@ void* onHugePages(std::size_t bytes) {
     return memory;
 }
 #else
-// A sanitizer watches the bytes past a block only if none are added.
+// Elsewhere, and under a sanitizer, which watches the bytes past a block
+// only if none are added, the block is the bytes asked for.
 void* onHugePages(std::size_t bytes) { return std::malloc(bytes); }
 #endif
 

@@ -92,9 +92,9 @@ inline std::span<const std::int32_t> namesOn(const LineNames& names, std::int32_
 
 // The table of `text`'s prepared lines (as `prepareLines`), with every type
 // name discovered in the same walk: `types` finished, `names` holding each
-// line's names, and the lines that begin with "&". Both start empty. Names past the largest block
-// there is are a refused allocation of the block they would need. `numbered`, unless null, learns
-// each line's number in the file.
+// line's names and the lines that begin with "&". Both start empty. Names
+// past the largest block there is are a refused allocation of the block they
+// would need. `numbered`, unless null, learns each line's number in the file.
 Status prepareAndDiscover(BlockRegistry& blocks, char* text, LineTable& table, TypeList& types,
                           LineNames& names, const LineNumbers* numbered = nullptr);
 
