@@ -57,20 +57,27 @@ constexpr std::size_t kLastChunkBytes = std::size_t{1} << 23;
 AllocationCheck allocationCheck = nullptr;
 std::atomic<std::int64_t> heapBlocks{0};
 
-// A block this large (the text of a large file, its table of lines) is
-// touched from end to end: on huge pages, where the kernel gives them, it
-// takes one page fault for every 2 MiB rather than for every 4 KiB. It is
-// asked for in whole huge pages from a huge page's start, so that neither
-// end is left on small pages; the bytes added are reserved, never touched.
+// Huge pages, where the kernel gives them, take one page fault for every
+// 2 MiB rather than for every 4 KiB. A block of one huge page or more (the
+// text of a large file, its table of lines) is written from its start on,
+// and begins where a huge page does: its whole huge pages lie on them, and
+// its last, partial one too where that adds at most an eighth. A chunk is
+// carved a block at a time, and may stay mostly unwritten: it lies on huge
+// pages from two of them up, where one partly written weighs little.
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
-constexpr std::size_t kHugeBlock = 2 * kHugePage;
+constexpr std::size_t kHugeBlock = kHugePage;
+constexpr std::size_t kHugeChunk = 2 * kHugePage;
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(BARDOLEX_ADDRESS_SANITIZER)
+// `bytes` from a huge page's start, in room rounded up to whole huge pages:
+// the bytes added are reserved, never touched.
 void* onHugePages(std::size_t bytes) {
     const std::size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    // A partial huge page takes all of its memory at its first write.
+    const std::size_t advised = whole - bytes <= bytes / 8 ? whole : bytes & ~(kHugePage - 1);
     void* memory = std::aligned_alloc(kHugePage, whole);
     // Advice only: a kernel without huge pages leaves the block as it is.
-    if (memory != nullptr) ::madvise(memory, whole, MADV_HUGEPAGE);
+    if (memory != nullptr) ::madvise(memory, advised, MADV_HUGEPAGE);
     return memory;
 }
 #else
@@ -79,8 +86,9 @@ void* onHugePages(std::size_t bytes) {
 void* onHugePages(std::size_t bytes) { return std::malloc(bytes); }
 #endif
 
-void* heapAllocate(std::size_t bytes) {
-    void* memory = bytes >= kHugeBlock ? onHugePages(bytes) : std::malloc(bytes);
+// A heap request of `bytes`, on huge pages from `hugeFrom` bytes up.
+void* heapAllocate(std::size_t bytes, std::size_t hugeFrom) {
+    void* memory = bytes >= hugeFrom ? onHugePages(bytes) : std::malloc(bytes);
     if (memory == nullptr) return nullptr;
     heapBlocks.fetch_add(1, std::memory_order_relaxed);
     return memory;
@@ -103,7 +111,7 @@ bool reserve(BlockRegistry& blocks, std::size_t bytes) {
                                  ? kFirstChunkBytes
                                  : std::min(blocks.chunk->bytes * 2, kLastChunkBytes);
     chunkBytes = std::max(chunkBytes, sizeof(Chunk) + bytes);
-    void* memory = heapAllocate(chunkBytes);
+    void* memory = heapAllocate(chunkBytes, kHugeChunk);
     if (memory == nullptr) return false;
     blocks.chunk = new (memory) Chunk{blocks.chunk, chunkBytes, false};
     blocks.cursor = reinterpret_cast<char*>(blocks.chunk + 1);
@@ -145,7 +153,8 @@ void* recorded(BlockRecord*& list, void* memory, std::int64_t size) {
 [[gnu::noinline]] void* allocateAnew(BlockRegistry& blocks, std::int64_t size) {
     if (size > kLargestCarved) {
         // Exactly the bytes asked for, so that a sanitizer sees past them.
-        void* memory = heapAllocate(sizeof(BlockRecord) + static_cast<std::size_t>(size));
+        void* memory =
+            heapAllocate(sizeof(BlockRecord) + static_cast<std::size_t>(size), kHugeBlock);
         return memory != nullptr ? recorded(blocks.own, memory, size) : nullptr;
     }
     const std::size_t bytes = sizeof(BlockRecord) + roundUp(size);
