@@ -15,11 +15,25 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Returns the new length of the text.
-std::size_t deleteCarriageReturns(char* text, std::size_t length) {
-    auto* first = static_cast<char*>(std::memchr(text, '\r', length));
-    if (first == nullptr) return length;
-    char* end = std::remove(first, text + length, '\r');
+// The first carriage return of `text`, or its NUL where it has none.
+char* firstCarriageReturn(char* text) {
+#if defined(__GLIBC__)
+    // Both in one pass over a text that is often larger than the caches.
+    return strchrnul(text, '\r');
+#else
+    const std::size_t length = std::strlen(text);
+    auto* found = static_cast<char*>(std::memchr(text, '\r', length));
+    return found != nullptr ? found : text + length;
+#endif
+}
+
+// Ends `text` at its first NUL, without its carriage returns; returns its
+// new length.
+std::size_t deleteCarriageReturns(char* text) {
+    char* const first = firstCarriageReturn(text);
+    if (*first == '\0') return static_cast<std::size_t>(first - text);
+    char* const last = first + std::strlen(first);
+    char* const end = std::remove(first, last, '\r');
     *end = '\0';
     return static_cast<std::size_t>(end - text);
 }
@@ -188,7 +202,7 @@ Status prepare(BlockRegistry& blocks, char* text, const LineNumbers* numbered, L
 }  // namespace
 
 KeptText applyTextRules(char* text, const LineNumbers* numbered) {
-    const std::size_t length = deleteCarriageReturns(text, std::strlen(text));
+    const std::size_t length = deleteCarriageReturns(text);
     return numbered != nullptr ? keepLines<true>(text, length, numbered)
                                : keepLines<false>(text, length, nullptr);
 }

@@ -43,6 +43,8 @@ TEST(PrepareLinesTest, AppliesTheTextRules) {
         {"blank last line without feed", "a\n  ", {"a", ""}},
         {"trailing blanks trimmed", "&NOUNS \t\n  x  \n", {"&NOUNS", "  x", ""}},
         {"NUL ends the text", std::string("a\nb\0c\n", 6), {"a", "b"}},
+        {"CR after the NUL is not the text's", std::string("a\nb\0\r\n", 6), {"a", "b"}},
+        {"CRs on both sides of the NUL", std::string("a\r\nb\0c\r\n", 9), {"a", "b"}},
         {"CR before comment", "\r;x\nb", {"b"}},
         {"other control bytes are text", "\v\n", {"\v", ""}},
         {"a control byte ends a kept line", "a\v\nb\x01\nc", {"a\v", "b\x01", "c"}},
