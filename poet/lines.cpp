@@ -221,6 +221,24 @@ Status prepareNumberedLines(BlockRegistry& blocks, char* text, LineNumbers numbe
     return prepare(blocks, text, &numbered, table);
 }
 
+namespace {
+
+// Gives line `index` to every text it equals that no line before it did;
+// returns how many it took.
+std::size_t takeLine(LineTable table, std::int32_t index, std::span<const char* const> texts,
+                     std::span<std::int32_t> found) {
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (found[k] == table.count && std::strcmp(table.lines[index], texts[k]) == 0) {
+            found[k] = index;
+            ++taken;
+        }
+    }
+    return taken;
+}
+
+}  // namespace
+
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found) {
     std::fill(found.begin(), found.end(), table.count);
     // Most lines differ from every text in their first byte.
@@ -232,13 +250,7 @@ void findLines(LineTable table, std::span<const char* const> texts, std::span<st
     };
     std::size_t missing = texts.size();
     const auto look = [&](std::int32_t i) {
-        if (first(i) == 0) return;
-        for (std::size_t k = 0; k < texts.size(); ++k) {
-            if (found[k] == table.count && std::strcmp(table.lines[i], texts[k]) == 0) {
-                found[k] = i;
-                --missing;
-            }
-        }
+        if (first(i) != 0) missing -= takeLine(table, i, texts, found);
     };
     std::int32_t i = 0;
     // Four lines a step, the most of which none begins like a text.
@@ -251,17 +263,15 @@ void findLines(LineTable table, std::span<const char* const> texts, std::span<st
 
 void findLines(LineTable table, const AmpersandLines& marked, std::span<const char* const> texts,
                std::span<std::int32_t> found) {
-    if (!marked.walked || marked.count > AmpersandLines::kRoom) {
+    const bool ampersandsOnly =
+        std::all_of(texts.begin(), texts.end(), [](const char* text) { return text[0] == '&'; });
+    if (!marked.walked || marked.count > AmpersandLines::kRoom || !ampersandsOnly) {
         findLines(table, texts, found);
         return;
     }
     std::fill(found.begin(), found.end(), table.count);
     for (const std::int32_t index : std::span(marked.lines, marked.count)) {
-        for (std::size_t k = 0; k < texts.size(); ++k) {
-            if (found[k] == table.count && std::strcmp(table.lines[index], texts[k]) == 0) {
-                found[k] = index;
-            }
-        }
+        takeLine(table, index, texts, found);
     }
 }
 

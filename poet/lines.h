@@ -95,8 +95,9 @@ std::int32_t findLine(LineTable table, const char* text);
 // has room for one index per text.
 void findLines(LineTable table, std::span<const char* const> texts, std::span<std::int32_t> found);
 
-// `findLines` for texts that all begin with "&", among the lines of `marked`
-// alone where it holds every line of `table` that begins so.
+// `findLines`, among the lines of `marked` alone where it holds every line of
+// `table` that begins with "&" and every text begins so too; over the whole
+// table otherwise.
 void findLines(LineTable table, const AmpersandLines& marked, std::span<const char* const> texts,
                std::span<std::int32_t> found);
 

@@ -11,8 +11,6 @@ namespace bardolex {
 
 namespace {
 
-// The byte at every place of texts shorter and longer than a word, and
-// texts without it, from every starting place.
 // Every place, whatever the bits above it.
 TEST(LowestSetTest, FindsTheLowestBitAtEveryPlace) {
     for (std::size_t place = 0; place < 64; ++place) {
@@ -24,6 +22,8 @@ TEST(LowestSetTest, FindsTheLowestBitAtEveryPlace) {
     }
 }
 
+// The byte at every place of texts shorter and longer than a word, and
+// texts without it, from every starting place.
 TEST(FindByteTest, FindsTheFirstFromWhereItStarts) {
     for (std::size_t size = 0; size <= 20; ++size) {
         for (std::size_t at = 0; at <= size; ++at) {

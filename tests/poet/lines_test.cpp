@@ -125,6 +125,11 @@ TEST(FindLineTest, AmongTheLinesThatBeginWithAnAmpersand) {
     // searched whole.
     EXPECT_EQ(found(AmpersandLines{}), everywhere);
     EXPECT_EQ(found(AmpersandLines{true, AmpersandLines::kRoom + 1, {3}}), everywhere);
+    // And so is one asked for a text that begins otherwise.
+    const char* const plain[] = {"&B", "x"};
+    std::vector<std::int32_t> at(std::size(plain));
+    findLines(table, AmpersandLines{true, 1, {3}}, plain, at);
+    EXPECT_EQ(at, (std::vector<std::int32_t>{2, 1}));
     releaseAll(blocks);
 }
 

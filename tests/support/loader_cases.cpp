@@ -10,12 +10,15 @@ namespace {
 const std::string kExclamations = "&EXCLAMATIONS\nO\n&ENDEXCLAMATIONS\n";
 const std::string kNouns = "&NOUNS\nthe king(he) /person/\nthe rose(it) /thing/\n&ENDNOUNS\n";
 const std::string kVerbs = "&VERBS\n/person/thing/\n*sub loves *obj\n&ENDVERBS\n";
-const std::string kQualities = "&QUALITIES\n/person/\nheart(it) /thing/\n&ENDQUALITIES\n";
+// The qualities section with its quality line under `header`.
+std::string qualitiesUnder(const std::string& header) {
+    return "&QUALITIES\n" + header + "\nheart(it) /thing/\n&ENDQUALITIES\n";
+}
+const std::string kQualities = qualitiesUnder("/person/");
 
 // The small vocabulary with its quality line under `header` in place of "/person/".
 std::string withQualityHeader(const std::string& header) {
-    return kExclamations + kNouns + kVerbs + "&QUALITIES\n" + header +
-           "\nheart(it) /thing/\n&ENDQUALITIES\n";
+    return kExclamations + kNouns + kVerbs + qualitiesUnder(header);
 }
 
 // The loader's own failures end with this line ...
